@@ -1,0 +1,73 @@
+#include "processor/PluginProcessor.h"
+#include "processor/parameters/FixedParameters.h"
+
+void PluginProcessor::addBoolParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
+                                        const juce::String& id, const juce::String& name, const float* initialValue,
+                                        ValueToTextFunction valueToText, TextToValueFunction textToValue)
+{
+    auto attributes = juce::AudioParameterBoolAttributes()
+                          .withStringFromValueFunction ([valueToText] (bool on, int maximumLength)
+                                                        { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
+                          .withValueFromStringFunction ([textToValue] (const juce::String& text)
+                                                        { return textToValue (text) != 0.0f; });
+
+    parameterIDs.add (id);
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name,
+                                                            *initialValue != 0.0f, attributes));
+}
+
+void PluginProcessor::addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
+                                         const juce::String& id, const juce::String& name, const float* initialValue,
+                                         float start, float end, float interval, float skew,
+                                         ValueToTextFunction valueToText, TextToValueFunction textToValue)
+{
+    parameterIDs.add (id);
+
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withStringFromValueFunction (std::move (valueToText))
+                          .withValueFromStringFunction (std::move (textToValue));
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+                                                             juce::NormalisableRange<float> (start, end, interval, skew),
+                                                             *initialValue, attributes));
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    const auto& specs = getFixedParameterSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        const auto& spec = specs[i];
+        const float initial = cachedValue[i].load (std::memory_order_relaxed);
+        auto toText = makeValueToText (spec.valueText, this);
+        auto toValue = makeTextToValue (spec.textValue, this);
+
+        if (spec.kind == ParameterKind::Switch)
+            addBoolParameter (layout, spec.id, spec.name, &initial, std::move (toText), std::move (toValue));
+        else
+            addFloatParameter (layout, spec.id, spec.name, &initial, spec.start, spec.end, spec.interval,
+                               spec.skew, std::move (toText), std::move (toValue));
+    }
+
+    for (const auto& source : modTargets.routes())
+    {
+        for (const auto& entry : source.entries)
+        {
+            const auto id = makeModAmountID (source.source, entry.name);
+            const auto name = source.source + "->" + entry.name + " Amt";
+            parameterIDs.add (id);
+
+            juce::NormalisableRange<float> range (entry.unipolar != 0 ? 0.0f : -1000.0f, 1000.0f, 1.0f, 0.5f, true);
+            auto attributes = juce::AudioParameterFloatAttributes()
+                                  .withStringFromValueFunction (makeValueToText (ValueTextRule::wholeNumber, this))
+                                  .withValueFromStringFunction (makeTextToValue (TextValueRule::number, this));
+
+            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range,
+                                                                     0.0f, attributes));
+        }
+    }
+
+    return layout;
+}

@@ -1,0 +1,266 @@
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    void setParameter (PluginProcessor& p, const juce::String& id, float value)
+    {
+        auto* param = p.getValueTreeState().getParameter (id);
+        ASSERT_NE (param, nullptr) << id;
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
+
+    juce::MidiBuffer noteOn (int note, int offset)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), offset);
+        return midi;
+    }
+}
+
+TEST (PluginProcessorBasics, AnswersTheHostsQuestions)
+{
+    PluginProcessor p;
+    EXPECT_EQ (p.getName(), "Vimbo");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_TRUE (p.supportsDoublePrecisionProcessing());
+    EXPECT_TRUE (p.isUsingDoublePrecision());
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (p.hasEditor());
+
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    p.setCurrentProgram (3);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), juce::String());
+    EXPECT_EQ (p.getProgramName (7), juce::String());
+
+    auto* bypass = dynamic_cast<juce::AudioProcessorParameterWithID*> (p.getBypassParameter());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->paramID, "tk_vmb_bypass_b");
+
+    ASSERT_EQ (p.getBusCount (false), 1);
+    ASSERT_EQ (p.getBusCount (true), 0);
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
+
+TEST (PluginProcessorBasics, AcceptsMonoAndStereoOutputsOnly)
+{
+    PluginProcessor p;
+    const std::pair<juce::AudioChannelSet, bool> cases[] {
+        { juce::AudioChannelSet::mono(), true },
+        { juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::disabled(), false },
+        { juce::AudioChannelSet::createLCR(), false },
+        { juce::AudioChannelSet::quadraphonic(), false },
+        { juce::AudioChannelSet::create5point1(), false },
+    };
+
+    for (const auto& [set, accepted] : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (set);
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout), accepted) << set.getDescription();
+    }
+}
+
+TEST (PluginProcessorBasics, ConstructorLeavesTheSpecifiedStartState)
+{
+    PluginProcessor p;
+    EXPECT_EQ (p.hostTempo, 120.0);
+    EXPECT_EQ (p.voiceEngine.tempo, 120.0);
+    EXPECT_TRUE (p.modRoutingDirty.load());
+    EXPECT_FALSE (p.stateRestored.load());
+    EXPECT_EQ (p.wrapperTypeName, "Undefined");
+    EXPECT_EQ (p.vcfFollowState, 0);
+    EXPECT_DOUBLE_EQ (p.semitoneRatio, std::pow (2.0, 1.0 / 12.0));
+    EXPECT_EQ (p.navGroupIndex, -1);
+    EXPECT_FALSE (p.modMatrixOpen.load());
+    EXPECT_EQ (p.presetStore.parameters, &p.getValueTreeState());
+    EXPECT_TRUE (p.presetStore.root.isDirectory());
+    EXPECT_TRUE (p.presetStore.root.getFullPathName().endsWith ("Documents/Tamrisk/VIMBO/Presets"));
+
+    for (const auto& id : { tk_vmb_vco1gain_s, tk_vmb_output_s, tk_vmb_noilpres_s })
+        EXPECT_TRUE (p.isKnobEnabled (id));
+}
+
+TEST (PluginProcessorBasics, AaxWrapperInAnyCaseSkipsThePresetScan)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
+    PluginProcessor p;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    EXPECT_EQ (p.wrapperTypeName, "AAX");
+    EXPECT_EQ (p.presetStore.parameters, nullptr);
+    EXPECT_EQ (p.presetStore.undoManager, nullptr);
+}
+
+TEST (PluginProcessorBasics, ListensToEveryParameter)
+{
+    PluginProcessor p;
+    setParameter (p, tk_vmb_vcf1freq_s, 440.0f);
+    EXPECT_NEAR (p.getCachedValue (FixedParam::tk_vmb_vcf1freq_s), 440.0f, 0.01f);
+
+    int registered = 0;
+    for (const auto& id : p.parameterIDs)
+        registered += p.getValueTreeState().getParameter (id) != nullptr ? 1 : 0;
+    EXPECT_EQ (registered, 306);
+}
+
+TEST (PluginProcessorBasics, PrepareToPlayResendsEveryParameter)
+{
+    PluginProcessor p;
+    ASSERT_EQ (p.getCachedValue (FixedParam::tk_vmb_noihpf_s), 10.0f);
+    ASSERT_EQ (p.getCachedValue (FixedParam::tk_vmb_arprate_s), 0.0f);
+
+    p.prepareToPlay (48000.0, 256);
+
+    EXPECT_EQ (p.getCachedValue (FixedParam::tk_vmb_noihpf_s), 20.0f);
+    EXPECT_FLOAT_EQ (p.getCachedValue (FixedParam::tk_vmb_arprate_s), 0.1f);
+    EXPECT_EQ (p.getCachedValue (FixedParam::tk_vmb_vco3range_s), 4.0f);
+    EXPECT_TRUE (p.isTimerRunning (9));
+    EXPECT_EQ (p.getTimerInterval (9), 250);
+    EXPECT_EQ (p.processSpec.sampleRate, 48000.0);
+    EXPECT_EQ (p.processSpec.maximumBlockSize, 256u);
+}
+
+TEST (PluginProcessorTimers, Timer9PicksUpChangedOversamplingSettings)
+{
+    PluginProcessor p;
+    p.timerCallback (9);
+    EXPECT_FALSE (p.osSettingsChanged.load());
+
+    osFactor.store (4.0f);
+    p.timerCallback (9);
+    EXPECT_TRUE (p.osSettingsChanged.exchange (false));
+    EXPECT_EQ (p.osFactorSetting, 4.0f);
+    osFactor.store (2.0f);
+
+    forceOsMode.store (2);
+    p.timerCallback (9);
+    EXPECT_TRUE (p.osSettingsChanged.exchange (false));
+    EXPECT_EQ (p.forceOsModeSetting, 2);
+    forceOsMode.store (0);
+    p.timerCallback (9);
+}
+
+TEST (PluginProcessorTimers, Timer0TurnsAPendingChangeIntoTheUnsavedMark)
+{
+    PluginProcessor p;
+    p.timerCallback (0);
+    EXPECT_FALSE (p.presetModified.load());
+    EXPECT_EQ (p.getExtraPropertyValue (tk_vmb_reddotstate, extraStateType).toString(), "INVALID");
+
+    // While timer 0 runs, every parameter change marks the preset as modified.
+    p.startTimer (0, 1000);
+    setParameter (p, tk_vmb_vco1tune_s, 3.0f);
+    EXPECT_EQ (p.pendingPresetModified.load(), 1);
+
+    p.timerCallback (0);
+    EXPECT_TRUE (p.presetModified.load());
+    EXPECT_EQ (p.pendingPresetModified.load(), 0);
+    EXPECT_TRUE ((bool) p.getExtraPropertyValue (tk_vmb_reddotstate, extraStateType));
+    p.stopTimer (0);
+}
+
+TEST (PluginProcessorTimers, DestroyingWithRunningTimersIsSafe)
+{
+    auto p = std::make_unique<PluginProcessor>();
+    p->prepareToPlay (44100.0, 512);
+    p->startTimer (0, 1);
+    p.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    SUCCEED();
+}
+
+namespace
+{
+    class BlockProcessing : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { processor.prepareToPlay (48000.0, 512); }
+
+        juce::AudioBuffer<double> renderDouble (juce::MidiBuffer midi, int numSamples = 512)
+        {
+            juce::AudioBuffer<double> buffer (2, numSamples);
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            return buffer;
+        }
+
+        PluginProcessor processor;
+    };
+}
+
+TEST_F (BlockProcessing, BypassGivesExactSilence)
+{
+    setParameter (processor, tk_vmb_bypass_b, 1.0f);
+
+    juce::AudioBuffer<double> buffer (2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (ch, i, 0.5);
+
+    auto midi = noteOn (60, 0);
+    processor.processBlock (buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), 0.0);
+}
+
+TEST_F (BlockProcessing, FloatAndDoubleBlocksAgree)
+{
+    PluginProcessor floatProcessor;
+    floatProcessor.prepareToPlay (48000.0, 512);
+    floatProcessor.setProcessingPrecision (juce::AudioProcessor::singlePrecision);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        auto midi = block == 0 ? noteOn (60, 10) : juce::MidiBuffer();
+        const auto d = renderDouble (midi);
+
+        juce::AudioBuffer<float> f (2, 512);
+        f.clear();
+        floatProcessor.processBlock (f, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (f.getSample (ch, i), (float) d.getSample (ch, i)) << block << " " << ch << " " << i;
+    }
+}
+
+TEST_F (BlockProcessing, ZeroLengthBlockOnlyPushesRoutes)
+{
+    ASSERT_TRUE (processor.modRoutingDirty.load());
+    juce::AudioBuffer<double> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+    EXPECT_FALSE (processor.modRoutingDirty.load());
+
+    juce::AudioBuffer<float> emptyFloat (2, 0);
+    processor.processBlock (emptyFloat, midi);
+    processor.processBlockBypassed (emptyFloat, midi);
+}
+
+TEST_F (BlockProcessing, BypassedPathWithoutLatencyLeavesTheBufferUntouched)
+{
+    juce::AudioBuffer<double> buffer (2, 64);
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample (0, i, i * 0.01);
+        buffer.setSample (1, i, -i * 0.01);
+    }
+    juce::MidiBuffer midi;
+    processor.processBlockBypassed (buffer, midi);
+
+    for (int i = 0; i < 64; ++i)
+    {
+        EXPECT_EQ (buffer.getSample (0, i), i * 0.01);
+        EXPECT_EQ (buffer.getSample (1, i), -i * 0.01);
+    }
+}
