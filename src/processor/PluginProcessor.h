@@ -46,6 +46,7 @@ public:
     };
 
     static constexpr int numKnobEnableFlags = 15;
+    static constexpr int outputKnobFlag = 6; // flag of tk_vmb_output_s
 
     PluginProcessor();
     ~PluginProcessor() override;

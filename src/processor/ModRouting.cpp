@@ -1,0 +1,6 @@
+#include "processor/PluginProcessor.h"
+
+void PluginProcessor::updateModRouting()
+{
+    modRoutingDirty.store (false);
+}
