@@ -4,32 +4,67 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
-// Controller number to parameter bindings with MIDI learn. Owned by the
-// processor; the audio thread reads and binds controllers without a lock, so
-// every field it shares with the editor is atomic.
+// Controller number to parameter bindings with MIDI learn, owned by the
+// processor so that bindings and learn mode outlive the editor. The audio
+// thread handles controllers without a lock; every field it shares with the
+// message thread is atomic, and the parameter lists are fixed after
+// initialise. Files are read and written on the message thread only.
 class MidiMap
 {
 public:
+    static constexpr int numControllers = 128;
+
     explicit MidiMap (juce::AudioProcessorValueTreeState& parameterTree);
 
-    // Collects the tree's parameters, then loads the current map file (or the
-    // default one). Called last by the processor's constructor.
+    // Collects the tree's parameters, then loads the "Current" map file, or
+    // the "Default" one when there is no current file. Leaves the map clean.
     void initialise();
 
-    // Writes the map to its current file when it changed since the last write.
-    void saveCurrentIfDirty();
-
-    // Audio thread: binds a pending learn target, then drives the mapped
-    // parameter with value / 127.
+    // Audio thread: a pending learn target is bound to this controller, then
+    // a mapped parameter is set to value / 127. Controllers outside 0..127
+    // change nothing.
     void handleControllerMessage (int controller, int value);
 
+    void setLearnTarget (int parameterIndex);
+    void cancelLearn();
+    bool isLearnTarget (int parameterIndex) const;
+
+    void removeParameter (int parameterIndex);
+    void clearAll();
+    void clearAllAndMarkDirty();
+
+    // The lowest controller bound to the parameter, or -1.
+    int getCcForParameter (int parameterIndex) const;
+    // (controller, parameter index) of every bound controller, ascending.
+    juce::Array<std::pair<int, int>> getMappings() const;
+
+    int indexOfParameter (const juce::String& parameterID) const;
+    juce::String getParameterName (int parameterIndex) const;
+    juce::String getParameterID (int parameterIndex) const;
+
+    // Writes the map to the "Current" file when it changed since the last
+    // write; a failed write leaves it marked as changed.
+    void saveCurrentIfDirty();
+
+    // Map files (".vimbomidi", root "VIMBOMIDIMAP"). A file that is missing,
+    // empty, not XML or of another root loads nothing and changes nothing.
+    bool loadFromFile (const juce::File& file);
+    bool saveToFile (const juce::File& file) const;
+    void saveAsDefault();
+    void deleteDefaultMap();
+
+    static juce::File getMapFolder();
+    static juce::File getCurrentMapFile();
+    static juce::File getDefaultMapFile();
+
     std::atomic<bool> learnMode { false };
-    juce::AudioProcessorValueTreeState& tree;
+    juce::AudioProcessorValueTreeState& valueTreeState;
     juce::Array<juce::AudioProcessorParameter*> parameters;
     juce::StringArray parameterIDs;
     juce::StringArray parameterNames;
-    std::array<std::atomic<int32_t>, 128> ccToParameter;
+    std::array<std::atomic<int32_t>, numControllers> ccToParameter;
     std::atomic<int32_t> learnTarget { -1 };
     std::atomic<bool> dirty { false };
 };

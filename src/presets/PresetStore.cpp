@@ -1,4 +1,7 @@
 #include "processor/PluginProcessor.h"
+#include "processor/state/ExtraProperties.h"
+#include "processor/state/StateBlock.h"
+#include "presets/PresetFiles.h"
 
 void PluginProcessor::getPresetRoot (PresetStore& store)
 {
@@ -9,20 +12,85 @@ void PluginProcessor::getPresetRoot (PresetStore& store)
         store.root.createDirectory();
 }
 
-void PluginProcessor::loadDefaultPreset (PresetStore& store, PluginProcessor&)
+void PluginProcessor::loadDefaultPreset (PresetStore& store, PluginProcessor& processor)
 {
-    ensureDefaultPreset (store, {});
+    if (store.parameters == nullptr)
+        return;
+
+    juce::Array<juce::File> found;
+    if (store.root.isDirectory())
+        found = store.root.findChildFiles (juce::File::findFiles, false, "*" + presetFileExtension,
+                                           juce::File::FollowSymlinks::no);
+
+    // The exact name first, in case the file system holds more than one
+    // spelling; the first one holding a state is the Default preset.
+    found.sort();
+    std::stable_partition (found.begin(), found.end(), [] (const juce::File& f)
+                           { return f.getFileName() == PresetFiles::defaultPresetFileName; });
+
+    for (const auto& file : ensureDefaultPreset (store, found))
+    {
+        if (! PresetFiles::isDefaultPresetFile (file) || ! PresetFiles::isInsideRoot (file, store.root))
+            continue;
+
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data) || readStateBlock (data.getData(), data.getSize()) == nullptr)
+            continue;
+
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+        return;
+    }
 }
 
-juce::Array<juce::File> PluginProcessor::ensureDefaultPreset (PresetStore&, juce::Array<juce::File> found)
+juce::Array<juce::File> PluginProcessor::ensureDefaultPreset (PresetStore& store, juce::Array<juce::File> found)
 {
+    for (const auto& file : found)
+        if (PresetFiles::isDefaultPresetFile (file))
+            return found;
+
+    if (store.parameters == nullptr || ! store.root.isDirectory())
+        return found;
+
+    // Existing entries are updated, never added twice.
+    auto& state = store.parameters->state;
+    setExtraEntry (state, juce::String ("Default"), tk_vmb_presetname, extraStateType, store.undoManager);
+    setExtraEntry (state, 1033.0, tk_vmb_width, extraStateType, store.undoManager);
+    setExtraEntry (state, 654.0, tk_vmb_height, extraStateType, store.undoManager);
+
+    const auto defaultFile = store.root.getChildFile (PresetFiles::defaultPresetFileName);
+    const auto xml = store.parameters->copyState().createXml();
+
+    // Nothing is created when the write fails, so the next start tries again
+    // instead of finding an empty Default preset.
+    if (xml != nullptr && PresetFiles::writeFileSafely (defaultFile, makeStateBlock (*xml)))
+        found.add (defaultFile);
+
     return found;
 }
 
 juce::Array<juce::File> PluginProcessor::collectPresetFiles (PresetStore& store)
 {
-    juce::Array<juce::File> files;
-    if (store.root.isDirectory())
-        files = store.root.findChildFiles (juce::File::findFiles, true, "*" + presetFileExtension);
-    return files;
+    const auto& root = store.root;
+    if (! root.isDirectory())
+        return {};
+
+    auto search = [&root]
+    {
+        return root.findChildFiles (juce::File::findFiles, true, "*" + presetFileExtension,
+                                    juce::File::FollowSymlinks::no);
+    };
+
+    // Leftovers of an interrupted write; a young one may be another
+    // instance's save in progress.
+    const auto cutoff = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (PresetFiles::debrisAgeSeconds);
+    for (const auto& file : search())
+        if (PresetFiles::isDebrisName (file.getFileName()) && PresetFiles::isInsideRoot (file, root)
+            && file.getLastModificationTime() < cutoff)
+            file.deleteFile();
+
+    juce::Array<juce::File> presets;
+    for (const auto& file : search())
+        if (! PresetFiles::isDebrisName (file.getFileName()) && PresetFiles::isInsideRoot (file, root))
+            presets.add (file);
+    return presets;
 }

@@ -27,6 +27,9 @@ PluginProcessor::PluginProcessor()
     for (auto& flag : knobEnabled)
         flag.store (true);
 
+    buildModRoutes();
+    parameters.state.addListener (&modMatrixListener);
+
     hostTempo = 120.0;
     voiceEngine.prepare (mainBusSpec.sampleRate);
     voiceEngine.tempo = hostTempo;
@@ -66,6 +69,8 @@ PluginProcessor::~PluginProcessor()
 
     for (const auto& id : parameterIDs)
         parameters.removeParameterListener (id, this);
+
+    parameters.state.removeListener (&modMatrixListener);
 }
 
 //==============================================================================
@@ -146,7 +151,7 @@ void PluginProcessor::timerCallback (int timerID)
     {
         if (pendingPresetModified.load() != 0)
         {
-            setExtraProperty (true, tk_vmb_reddotstate, extraStateType);
+            setExtraProperty (1, tk_vmb_reddotstate, extraStateType);
             presetModified.store (true);
             pendingPresetModified.store (0);
         }

@@ -105,7 +105,50 @@ public:
     void setExtraProperty (const juce::var& value, const juce::String& key, const juce::String& childType);
     juce::var getExtraPropertyValue (const juce::String& key, const juce::String& childType) const;
 
+    // Writes the window size into every Default preset file below the root.
     void saveDefaultSize (float width, float height);
+
+    //==========================================================================
+    // Modulation matrix: connections in the state's "MODMATRIX" child, amounts
+    // in the modulation-amount parameters. Message thread.
+    juce::ValueTree getModMatrixTree() const;
+    juce::ValueTree getOrCreateModMatrixTree();
+    void setModConnected (const juce::String& source, const juce::String& target, bool connected);
+    bool isModConnected (const juce::String& source, const juce::String& target) const;
+    juce::StringArray getConnectedTargetList (const juce::String& source) const;
+    juce::StringArray getUnconnectedTargetList (const juce::String& source) const;
+    float getModAmount (const juce::String& source, const juce::String& target) const;
+    juce::Array<ModTargetAmount> getSourceConnections (const juce::String& source) const;
+    juce::Array<ModTargetAmount> getUnconnectedTargetAmounts (const juce::String& source) const;
+    juce::String getLastSource() const;
+    void setLastSource (const juce::String& source);
+    void rebuildModMatrixKeys (juce::ValueTree modMatrix);
+
+    //==========================================================================
+    // Modulation routing into the engine (audio thread). Indices are positions
+    // in modSourceNames and modTargetNames; out-of-range indices do nothing.
+    void setModRouteByIndex (int sourceIndex, int targetIndex, float amount, bool connect);
+    void setModRouteByIndex (int sourceIndex, int targetIndex, float amount);
+
+    // Engine route number of a matrix source or target, or -1.
+    static int32_t getRouteSource (int sourceIndex) noexcept;
+    static int32_t getRouteTarget (int targetIndex) noexcept;
+
+    // The amount a raw amount parameter value (0..1000 or -1000..1000) sends:
+    // value / 1000, with a 1.5 power curve for LFO routes into pitch.
+    static float shapeModAmount (int sourceIndex, int targetIndex, float rawAmount) noexcept;
+
+    // Calls push (sourceIndex, targetIndex, amount, connected) for all 209
+    // routes from the published connection set: per source in modSourceNames
+    // order, the connected routes first, then the others. Lock-free; touches
+    // no tree or string.
+    template <typename Push>
+    void pushModRoutes (Push&& push) const;
+
+    // Reads the connections from the state tree, publishes them to the audio
+    // thread and sets modRoutingDirty. Runs on the thread that changed the
+    // tree; called by the state listener, so callers never need to.
+    void publishModRoutes();
 
     // Preset files and folders.
     static void getPresetRoot (PresetStore& store);
@@ -162,7 +205,41 @@ public:
     int32_t navPageIndex = 0;
     bool keyboardNavigated = false;
 
+    // Modulation routes in push order, and the connection set published to
+    // the audio thread (see publishModRoutes).
+    struct ModRoute
+    {
+        int32_t sourceIndex = 0;
+        int32_t targetIndex = 0;
+        std::atomic<float>* rawAmount = nullptr;
+    };
+    std::array<ModRoute, numModAmountParameters> modRoutes {};
+    std::array<std::atomic<bool>, numModAmountParameters> modRouteConnected {};
+
 private:
+    // Republishes the routes whenever the state tree's connections change,
+    // from any source: editor, undo, state restore, A/B switch.
+    class ModMatrixListener final : public juce::ValueTree::Listener
+    {
+    public:
+        explicit ModMatrixListener (PluginProcessor& p) : processor (p) {}
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+        void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+        void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+        void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override;
+        void valueTreeRedirected (juce::ValueTree& tree) override;
+
+    private:
+        PluginProcessor& processor;
+    };
+
+    void buildModRoutes();
+
+    // Message-thread side of each route: its matrix keys.
+    std::array<juce::String, numModAmountParameters> modRouteSourceKeys;
+    std::array<juce::Identifier, numModAmountParameters> modRouteFlags;
+    ModMatrixListener modMatrixListener { *this };
+
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addBoolParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                            const juce::String& id, const juce::String& name, const float* initialValue,
@@ -182,3 +259,36 @@ private:
 
 // Index of a knob-enable flag for a parameter ID, or -1.
 int findKnobEnableIndex (const juce::String& parameterID) noexcept;
+
+template <typename Push>
+void PluginProcessor::pushModRoutes (Push&& push) const
+{
+    // One snapshot, so a publish running meanwhile cannot make a route show
+    // up twice or not at all; that publish sets the flag again anyway.
+    std::array<bool, numModAmountParameters> connected;
+    for (size_t i = 0; i < connected.size(); ++i)
+        connected[i] = modRouteConnected[i].load (std::memory_order_relaxed);
+
+    for (size_t begin = 0; begin < modRoutes.size();)
+    {
+        auto end = begin;
+        while (end < modRoutes.size() && modRoutes[end].sourceIndex == modRoutes[begin].sourceIndex)
+            ++end;
+
+        for (const bool pass : { true, false })
+        {
+            for (auto i = begin; i < end; ++i)
+            {
+                if (connected[i] != pass)
+                    continue;
+
+                const auto& route = modRoutes[i];
+                const float raw = route.rawAmount != nullptr ? route.rawAmount->load (std::memory_order_relaxed) : 0.0f;
+                push (route.sourceIndex, route.targetIndex,
+                      shapeModAmount (route.sourceIndex, route.targetIndex, raw), pass);
+            }
+        }
+
+        begin = end;
+    }
+}

@@ -1,36 +1,9 @@
+#include "HostHelpers.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
-namespace
-{
-    juce::File bundle()
-    {
-        // .../Vimbo.vst3/Contents/x86_64-linux/Vimbo.so
-        return juce::File (VIMBO_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundle().getFullPathName());
-        if (types.isEmpty())
-            return nullptr;
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
-
-    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* p : plugin.getParameters())
-            if (p->getName (256) == name)
-                return p;
-        return nullptr;
-    }
-}
+using namespace vimbo::host;
 
 TEST (Vst3Host, FindsThePlugin)
 {

@@ -74,7 +74,7 @@ TEST (PluginProcessorBasics, ConstructorLeavesTheSpecifiedStartState)
     EXPECT_EQ (p.hostTempo, 120.0);
     EXPECT_EQ (p.voiceEngine.tempo, 120.0);
     EXPECT_TRUE (p.modRoutingDirty.load());
-    EXPECT_FALSE (p.stateRestored.load());
+    EXPECT_TRUE (p.stateRestored.load()); // the Default preset was restored
     EXPECT_EQ (p.wrapperTypeName, "Undefined");
     EXPECT_EQ (p.vcfFollowState, 0);
     EXPECT_DOUBLE_EQ (p.semitoneRatio, std::pow (2.0, 1.0 / 12.0));
@@ -97,6 +97,8 @@ TEST (PluginProcessorBasics, AaxWrapperInAnyCaseSkipsThePresetScan)
     EXPECT_EQ (p.wrapperTypeName, "AAX");
     EXPECT_EQ (p.presetStore.parameters, nullptr);
     EXPECT_EQ (p.presetStore.undoManager, nullptr);
+    EXPECT_FALSE (p.stateRestored.load());
+    EXPECT_FALSE (p.presetStore.root.getChildFile ("Default.VMBPreset").exists());
 }
 
 TEST (PluginProcessorBasics, ListensToEveryParameter)

@@ -45,3 +45,22 @@ void VoiceEngine::renderBlock (double* left, double* right, bool, int32_t numSam
     if (right != nullptr)
         std::fill (right, right + numSamples, 0.0);
 }
+
+float VoiceEngine::scaleModAmount (int32_t, float amount) const
+{
+    return amount;
+}
+
+void VoiceEngine::setModRoute (int32_t, int32_t, float)
+{
+}
+
+void VoiceEngine::updateModRoute (int32_t, int32_t, float, int32_t)
+{
+}
+
+void VoiceEngine::applyModRoute (int32_t matrixSource, int32_t matrixTarget, double amount, int32_t connected)
+{
+    updateModRoute (matrixSource, matrixTarget, (float) amount, connected);
+    setModRoute (matrixSource, matrixTarget, (float) amount);
+}

@@ -26,6 +26,12 @@ public:
     void handleMidiMessage (const uint8_t* bytes, int32_t sampleOffset);
     void renderBlock (double* left, double* right, bool isPlaying, int32_t numSamples);
 
+    // Modulation-matrix routes, in route indices (source 0..19, target 0..43).
+    float scaleModAmount (int32_t engineTarget, float amount) const;
+    void setModRoute (int32_t matrixSource, int32_t matrixTarget, float amount);
+    void updateModRoute (int32_t matrixSource, int32_t matrixTarget, float amount, int32_t connected);
+    void applyModRoute (int32_t matrixSource, int32_t matrixTarget, double amount, int32_t connected);
+
     SynthEngine& getSynth() noexcept { return *synth; }
     const SynthEngine& getSynth() const noexcept { return *synth; }
 

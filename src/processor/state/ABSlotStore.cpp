@@ -5,44 +5,57 @@ ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& parameterTree, juc
 {
 }
 
-void ABSlotStore::selectSlotA() { select (true); }
-void ABSlotStore::selectSlotB() { select (false); }
-
-void ABSlotStore::select (bool wantA)
+void ABSlotStore::captureSlotIfEmpty (juce::ValueTree& slot, bool& captured)
 {
     const juce::ScopedLock scopedLock (lock);
-
-    if (slotAActive == wantA)
-        return;
-
-    auto& leaving = wantA ? slotB : slotA;
-    auto& entering = wantA ? slotA : slotB;
-    auto& enteringCaptured = wantA ? slotACaptured : slotBCaptured;
-
-    leaving = parameters.copyState();
-    slotAActive = wantA;
-
-    if (! enteringCaptured)
+    if (! captured)
     {
-        entering = parameters.copyState();
-        enteringCaptured = true;
+        slot = snapshot();
+        captured = true;
     }
+}
 
-    parameters.replaceState (entering.createCopy());
+void ABSlotStore::restoreSlot (const juce::ValueTree& slot)
+{
+    const juce::ScopedLock scopedLock (lock);
+    // A copy, so later edits never reach the stored snapshot.
+    parameters.replaceState (slot.createCopy());
+}
+
+void ABSlotStore::storeActiveSlot()
+{
+    const juce::ScopedLock scopedLock (lock);
+    (slotAActive ? slotA : slotB) = snapshot();
+    (slotAActive ? slotACaptured : slotBCaptured) = true;
 }
 
 void ABSlotStore::copyToInactiveSlot()
 {
     const juce::ScopedLock scopedLock (lock);
+    (slotAActive ? slotB : slotA) = snapshot();
+    (slotAActive ? slotBCaptured : slotACaptured) = true;
+}
 
+void ABSlotStore::selectSlotA()
+{
+    const juce::ScopedLock scopedLock (lock);
     if (slotAActive)
-    {
-        slotB = parameters.copyState();
-        slotBCaptured = true;
-    }
-    else
-    {
-        slotA = parameters.copyState();
-        slotACaptured = true;
-    }
+        return;
+
+    storeActiveSlot();
+    slotAActive = true;
+    captureSlotIfEmpty (slotA, slotACaptured);
+    restoreSlot (slotA);
+}
+
+void ABSlotStore::selectSlotB()
+{
+    const juce::ScopedLock scopedLock (lock);
+    if (! slotAActive)
+        return;
+
+    storeActiveSlot();
+    slotAActive = false;
+    captureSlotIfEmpty (slotB, slotBCaptured);
+    restoreSlot (slotB);
 }

@@ -1,17 +1,28 @@
+#include "ExtraProperties.h"
 #include "processor/PluginProcessor.h"
 
-void PluginProcessor::setExtraProperty (const juce::var& value, const juce::String& key, const juce::String& childType)
+namespace
 {
-    auto root = parameters.state;
+    const juce::Identifier idProperty { "id" };
+    const juce::Identifier valueProperty { "value" };
+
+    bool isEntryOf (const juce::ValueTree& child, const juce::String& key, const juce::String& childType)
+    {
+        return child.getType().toString().equalsIgnoreCase (childType)
+               && child.getProperty (idProperty).toString().equalsIgnoreCase (key);
+    }
+}
+
+void setExtraEntry (juce::ValueTree root, const juce::var& value, const juce::String& key,
+                    const juce::String& childType, juce::UndoManager* undoManager)
+{
     bool matched = false;
 
-    for (int i = 0; i < root.getNumChildren(); ++i)
+    for (auto child : root)
     {
-        auto child = root.getChild (i);
-        if (child.getType().toString().equalsIgnoreCase (childType)
-            && child.getProperty ("id").toString().equalsIgnoreCase (key))
+        if (isEntryOf (child, key, childType))
         {
-            child.setProperty ("value", value, &undoManager);
+            child.setProperty (valueProperty, value, undoManager);
             matched = true;
         }
     }
@@ -19,21 +30,29 @@ void PluginProcessor::setExtraProperty (const juce::var& value, const juce::Stri
     if (! matched)
     {
         juce::ValueTree entry (childType);
-        entry.setProperty ("id", key, nullptr);
-        entry.setProperty ("value", value, nullptr);
-        root.appendChild (entry, &undoManager);
+        entry.setProperty (idProperty, key, nullptr);
+        entry.setProperty (valueProperty, value, nullptr);
+        root.appendChild (entry, undoManager);
     }
+}
+
+juce::var getExtraEntry (const juce::ValueTree& root, const juce::String& key, const juce::String& childType)
+{
+    for (const auto& child : root)
+        if (isEntryOf (child, key, childType))
+            return child.getProperty (valueProperty);
+
+    return invalidValue;
+}
+
+void PluginProcessor::setExtraProperty (const juce::var& value, const juce::String& key, const juce::String& childType)
+{
+    const juce::ScopedLock lock (stateLock);
+    setExtraEntry (parameters.state, value, key, childType, &undoManager);
 }
 
 juce::var PluginProcessor::getExtraPropertyValue (const juce::String& key, const juce::String& childType) const
 {
-    const auto root = parameters.state;
-    for (int i = 0; i < root.getNumChildren(); ++i)
-    {
-        const auto child = root.getChild (i);
-        if (child.getType().toString().equalsIgnoreCase (childType)
-            && child.getProperty ("id").toString().equalsIgnoreCase (key))
-            return child.getProperty ("value");
-    }
-    return invalidValue;
+    const juce::ScopedLock lock (stateLock);
+    return getExtraEntry (parameters.state, key, childType);
 }

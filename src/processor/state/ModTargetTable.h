@@ -18,6 +18,14 @@ struct ModTargetEntry
     int32_t unipolar = 0;
 };
 
+// A target of one source with its raw amount (-1000..1000, or 0..1000 for a
+// unipolar route).
+struct ModTargetAmount
+{
+    juce::String target;
+    float amount = 0.0f;
+};
+
 // Which targets each modulation source may drive, built once per processor.
 class ModTargetTable
 {

@@ -1,9 +1,13 @@
 #include "processor/PluginProcessor.h"
+#include "processor/state/StateBlock.h"
+#include "presets/PresetFiles.h"
 
 namespace
 {
     const juce::Identifier abSlotsType { "ABSlots" };
     const juce::Identifier midiMapType { "VIMBOMIDIMAP" };
+    const juce::Identifier parameterType { "PARAM" };
+    const juce::Identifier valueProperty { "value" };
 
     // The A/B slots and the MIDI map never travel in the state.
     void stripTransientChildren (juce::ValueTree& state)
@@ -13,6 +17,67 @@ namespace
             const auto type = state.getChild (i).getType();
             if (type == abSlotsType || type == midiMapType)
                 state.removeChild (i, nullptr);
+        }
+    }
+
+    // A parameter value that is no number falls back to the parameter's
+    // default instead of reaching the engine.
+    void dropNonFiniteValues (juce::ValueTree& state)
+    {
+        for (auto child : state)
+        {
+            if (! child.hasType (parameterType) || ! child.hasProperty (valueProperty))
+                continue;
+
+            const auto value = child.getProperty (valueProperty);
+            const double number = value.isString() ? value.toString().getDoubleValue() : (double) value;
+            if (! std::isfinite (number))
+                child.removeProperty (valueProperty, nullptr);
+        }
+    }
+
+    // Sets the window size in the "EXTRA" elements of a Default preset's XML.
+    void patchDefaultSize (juce::XmlElement& root, float width, float height)
+    {
+        auto isExtra = [] (const juce::XmlElement& e) { return e.getTagName().equalsIgnoreCase (extraStateType); };
+
+        bool hasExtra = false;
+        for (auto* child : root.getChildIterator())
+            hasExtra = hasExtra || isExtra (*child);
+
+        if (! hasExtra)
+            root.createNewChildElement (extraStateType);
+
+        bool widthFound = false, heightFound = false;
+
+        for (auto* child : root.getChildIterator())
+        {
+            if (! isExtra (*child))
+                continue;
+
+            const auto key = child->getNumAttributes() > 0 ? child->getAttributeValue (0) : juce::String();
+            if (key == tk_vmb_width)
+            {
+                child->setAttribute ("value", (double) width);
+                widthFound = true;
+            }
+            if (key == tk_vmb_height)
+            {
+                child->setAttribute ("value", (double) height);
+                heightFound = true;
+            }
+        }
+
+        // A preset without the keys gets the design size.
+        const std::pair<const juce::String*, double> missing[] { { widthFound ? nullptr : &tk_vmb_width, 1033.0 },
+                                                                 { heightFound ? nullptr : &tk_vmb_height, 654.0 } };
+        for (const auto& [key, value] : missing)
+        {
+            if (key == nullptr)
+                continue;
+            auto* entry = root.createNewChildElement (extraStateType);
+            entry->setAttribute ("id", *key);
+            entry->setAttribute ("value", value);
         }
     }
 }
@@ -32,22 +97,43 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    const auto xml = sizeInBytes > 0 ? readStateBlock (data, (size_t) sizeInBytes) : nullptr;
+
+    const juce::ScopedLock lock (stateLock);
+
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateRootType))
     {
-        if (xml->getTagName().equalsIgnoreCase (stateRootType))
-        {
-            xml->setTagName (stateRootType);
-            auto state = juce::ValueTree::fromXml (*xml);
-            stripTransientChildren (state);
-            const juce::ScopedLock lock (stateLock);
-            parameters.replaceState (state);
-        }
+        // The live tree keeps its own type, whatever case the block used.
+        xml->setTagName (stateRootType);
+        auto state = juce::ValueTree::fromXml (*xml);
+        stripTransientChildren (state);
+        dropNonFiniteValues (state);
+        parameters.replaceState (state);
     }
 
-    modRoutingDirty.store (true);
+    rebuildModMatrixKeys (getOrCreateModMatrixTree());
+    publishModRoutes();
     stateRestored.store (true);
 }
 
-void PluginProcessor::saveDefaultSize (float, float)
+void PluginProcessor::saveDefaultSize (float width, float height)
 {
+    // Each Default preset is patched on its own; a file that holds no state
+    // block is left alone.
+    for (const auto& file : collectPresetFiles (presetStore))
+    {
+        if (! PresetFiles::isDefaultPresetFile (file))
+            continue;
+
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data))
+            continue;
+
+        auto xml = readStateBlock (data.getData(), data.getSize());
+        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateRootType))
+            continue;
+
+        patchDefaultSize (*xml, width, height);
+        PresetFiles::writeFileSafely (file, makeStateBlock (*xml));
+    }
 }

@@ -1,0 +1,98 @@
+#include "HostHelpers.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+using namespace vimbo::host;
+
+namespace
+{
+    juce::MemoryBlock hostStateOf (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        return state;
+    }
+
+    juce::String xmlTextOf (const juce::MemoryBlock& pluginBlock)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (pluginBlock.getData(), (int) pluginBlock.getSize());
+        return xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine()) : juce::String();
+    }
+}
+
+TEST (Vst3HostState, ParametersExtraEntriesAndConnectionsSurviveTheHost)
+{
+    auto first = loadPlugin (48000.0, 512);
+    ASSERT_NE (first, nullptr);
+
+    juce::Random random (42);
+    const auto& params = first->getParameters();
+    ASSERT_GE (params.size(), 306);
+    for (int i = 0; i < 306; ++i)
+        params[i]->setValueNotifyingHost (random.nextFloat());
+
+    const auto original = hostStateOf (*first);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (pluginBlockOf (original).getData(),
+                                                        (int) pluginBlockOf (original).getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_TRUE (xml->hasTagName ("VIMBO"));
+
+    int params306 = 0;
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        params306 += child->hasAttribute ("value") ? 1 : 0;
+    EXPECT_EQ (params306, 306);
+
+    // Entries the editor and the preset browser would write, and a matrix.
+    auto* matrix = xml->getChildByName ("MODMATRIX");
+    ASSERT_NE (matrix, nullptr);
+    matrix->setAttribute ("lastSource", "EG3");
+    auto* lfo = matrix->createNewChildElement ("SRC");
+    lfo->setAttribute ("src", "LFO1");
+    lfo->setAttribute ("con_VCO1_Tune", "1");
+    lfo->setAttribute ("con_M_Tune", "0");
+    auto* eg3 = matrix->createNewChildElement ("SRC");
+    eg3->setAttribute ("src", "EG3");
+    eg3->setAttribute ("con_FM_Amt", "1");
+    for (const auto& [key, value] : { std::pair<const char*, const char*> { "tk_vmb_vcosw_opt", "2.0" },
+                                      { "tk_vmb_reddotstate", "1" }, { "tk_vmb_presetname", "Bass/Fat" } })
+    {
+        auto* extra = xml->createNewChildElement ("EXTRA");
+        extra->setAttribute ("id", key);
+        extra->setAttribute ("value", value);
+    }
+
+    juce::MemoryBlock crafted;
+    juce::AudioProcessor::copyXmlToBinary (*xml, crafted);
+    const auto craftedHostState = hostStateWith (original, crafted);
+
+    auto second = loadPlugin (48000.0, 512);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (craftedHostState.getData(), (int) craftedHostState.getSize());
+    const auto saved = hostStateOf (*second);
+    EXPECT_EQ (xmlTextOf (pluginBlockOf (saved)), xmlTextOf (crafted));
+    EXPECT_EQ (pluginBlockOf (saved), crafted);
+
+    auto third = loadPlugin (44100.0, 256);
+    ASSERT_NE (third, nullptr);
+    third->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (hostStateOf (*third), saved);
+
+    for (int i = 0; i < 306; ++i)
+        EXPECT_EQ (third->getParameters()[i]->getValue(), second->getParameters()[i]->getValue())
+            << third->getParameters()[i]->getName (64);
+}
+
+TEST (Vst3HostState, AForeignBlockLeavesThePluginAsItWas)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    findParameter (*plugin, "VCO1 Tune")->setValueNotifyingHost (0.8f);
+    const auto before = hostStateOf (*plugin);
+
+    const juce::MemoryBlock garbage ("\x01\x02garbage", 9);
+    plugin->setStateInformation (hostStateWith (before, garbage).getData(),
+                                 (int) hostStateWith (before, garbage).getSize());
+    EXPECT_EQ (pluginBlockOf (hostStateOf (*plugin)), pluginBlockOf (before));
+    EXPECT_NEAR (findParameter (*plugin, "VCO1 Tune")->getValue(), 0.8f, 1e-6f);
+}
