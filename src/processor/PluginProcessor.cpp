@@ -46,7 +46,7 @@ PluginProcessor::PluginProcessor()
     for (const auto& id : parameterIDs)
         parameters.addParameterListener (id, this);
 
-    if (! wrapperTypeName.equalsIgnoreCase ("AAX"))
+    if (! isAaxWrapper (wrapperTypeName))
     {
         presetStore.parameters = &parameters;
         presetStore.undoManager = &undoManager;

@@ -90,6 +90,10 @@ public:
 
     void updateWrapperTypeName();
 
+    // The AAX wrapper also builds processors only to describe the plug-in,
+    // so no file work happens for it at construction (name in any case).
+    static bool isAaxWrapper (const juce::String& wrapperName) { return wrapperName.equalsIgnoreCase ("AAX"); }
+
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 

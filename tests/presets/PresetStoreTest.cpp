@@ -1,0 +1,215 @@
+#include "helpers/StateBlocks.h"
+#include "helpers/TestHome.h"
+#include "presets/PresetFiles.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace vimbo::test;
+
+namespace
+{
+    struct PresetStoreTest : ::testing::Test
+    {
+        ScopedTemporaryHome home;
+
+        juce::File root() const
+        {
+            return home.folder().getChildFile ("Documents/Tamrisk/VIMBO/Presets");
+        }
+
+        juce::File write (const juce::String& relative, const juce::MemoryBlock& data) const
+        {
+            auto file = root().getChildFile (relative);
+            file.getParentDirectory().createDirectory();
+            file.replaceWithData (data.getData(), data.getSize());
+            return file;
+        }
+
+        juce::MemoryBlock read (const juce::String& relative) const
+        {
+            juce::MemoryBlock data;
+            root().getChildFile (relative).loadFileAsData (data);
+            return data;
+        }
+
+        static int countEntries (PluginProcessor& p, const juce::String& key)
+        {
+            int n = 0;
+            for (const auto& child : p.getValueTreeState().state)
+                n += child.hasType (extraStateType) && child.getProperty ("id") == key ? 1 : 0;
+            return n;
+        }
+
+        PluginProcessor::PresetStore storeAt (const juce::File& folder) const
+        {
+            PluginProcessor::PresetStore store;
+            store.root = folder;
+            return store;
+        }
+    };
+
+    juce::MemoryBlock presetWithTune (float tune)
+    {
+        return makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"" + juce::String (tune) + "\"/>"
+                          "<EXTRA id=\"tk_vmb_presetname\" value=\"Default\"/></VIMBO>");
+    }
+
+    void age (const juce::File& file, int seconds)
+    {
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (seconds));
+    }
+}
+
+TEST_F (PresetStoreTest, FirstStartCreatesTheFoldersAndTheDefaultPreset)
+{
+    ASSERT_FALSE (home.folder().getChildFile ("Documents/Tamrisk").exists());
+
+    PluginProcessor p;
+    ASSERT_TRUE (root().isDirectory());
+    const auto file = root().getChildFile ("Default.VMBPreset");
+    ASSERT_TRUE (file.existsAsFile());
+
+    const auto xml = xmlOf (read ("Default.VMBPreset"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("VIMBO"));
+    juce::StringPairArray extras;
+    for (auto* e : xml->getChildWithTagNameIterator ("EXTRA"))
+        extras.set (e->getStringAttribute ("id"), e->getStringAttribute ("value"));
+    EXPECT_EQ (extras["tk_vmb_presetname"], "Default");
+    EXPECT_EQ (extras["tk_vmb_width"], "1033.0");
+    EXPECT_EQ (extras["tk_vmb_height"], "654.0");
+    EXPECT_EQ (extras.size(), 3);
+
+    // The instance starts from it, with one entry per key.
+    EXPECT_EQ (p.getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString(), "Default");
+    for (const auto* key : { &tk_vmb_presetname, &tk_vmb_width, &tk_vmb_height })
+        EXPECT_EQ (countEntries (p, *key), 1) << *key;
+}
+
+TEST_F (PresetStoreTest, EveryNewInstanceStartsFromTheDefaultPresetWithoutRewritingIt)
+{
+    { PluginProcessor first; }
+    write ("Default.VMBPreset", presetWithTune (7.0f));
+    const auto before = read ("Default.VMBPreset");
+
+    PluginProcessor second;
+    EXPECT_EQ (getParameterValue (second, tk_vmb_vco1tune_s), 7.0f);
+    EXPECT_EQ (read ("Default.VMBPreset"), before);
+    EXPECT_EQ (countEntries (second, tk_vmb_presetname), 1);
+}
+
+TEST_F (PresetStoreTest, ADefaultPresetInOtherLetterCaseCounts)
+{
+    write ("DEFAULT.vmbpreset", presetWithTune (5.0f));
+    PluginProcessor p;
+    EXPECT_EQ (getParameterValue (p, tk_vmb_vco1tune_s), 5.0f);
+    EXPECT_FALSE (root().getChildFile ("Default.VMBPreset").exists());
+}
+
+TEST_F (PresetStoreTest, ADefaultPresetOnlyInASubFolderDoesNotCount)
+{
+    write ("Pads/Default.VMBPreset", presetWithTune (5.0f));
+    PluginProcessor p;
+    EXPECT_TRUE (root().getChildFile ("Default.VMBPreset").existsAsFile());
+    EXPECT_EQ (getParameterValue (p, tk_vmb_vco1tune_s), 0.0f);
+}
+
+TEST_F (PresetStoreTest, ACorruptDefaultPresetLoadsNothingAndIsKept)
+{
+    auto good = presetWithTune (9.0f);
+    auto truncated = good;
+    truncated.setSize (good.getSize() - 12);
+
+    const std::pair<const char*, juce::MemoryBlock> files[] {
+        { "empty", {} },
+        { "truncated", truncated },
+        { "not a block", juce::MemoryBlock ("hello", 5) },
+        { "another root", makeBlock ("<OTHER/>") },
+    };
+
+    for (const auto& [name, data] : files)
+    {
+        const auto file = root().getChildFile ("Default.VMBPreset");
+        root().createDirectory();
+        file.deleteFile();
+        ASSERT_TRUE (file.create());
+        file.appendData (data.getData(), data.getSize());
+
+        PluginProcessor p;
+        EXPECT_EQ (getParameterValue (p, tk_vmb_vco1tune_s), 0.0f) << name;
+        EXPECT_EQ (p.getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString(), "INVALID") << name;
+        EXPECT_EQ (read ("Default.VMBPreset"), data) << name;
+    }
+}
+
+TEST_F (PresetStoreTest, WithoutARootNothingIsCreated)
+{
+    // The preset path is taken by a file: no folder, no preset, no crash.
+    root().getParentDirectory().createDirectory();
+    root().replaceWithText ("in the way");
+
+    PluginProcessor p;
+    EXPECT_TRUE (root().existsAsFile());
+    EXPECT_EQ (p.getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString(), "INVALID");
+    EXPECT_TRUE (PluginProcessor::collectPresetFiles (p.presetStore).isEmpty());
+}
+
+TEST_F (PresetStoreTest, CollectFindsPresetsBelowTheRootAndClearsOldDebrisOnly)
+{
+    root().createDirectory();
+    const auto a = write ("A.VMBPreset", presetWithTune (1.0f));
+    const auto b = write ("Bass/Deep/B.VMBPreset", presetWithTune (2.0f));
+    write ("Bass/notes.txt", juce::MemoryBlock ("x", 1));
+
+    // Debris: an old leftover goes, a fresh one may be a save in progress.
+    const auto oldDebris = write ("Bass/.B_temp1a2b.VMBPreset", juce::MemoryBlock ("x", 1));
+    age (oldDebris, PresetFiles::debrisAgeSeconds + 60);
+    const auto freshDebris = write (".A_temp99.VMBPreset", juce::MemoryBlock ("x", 1));
+
+    // Links out of the root are never followed nor returned.
+    const auto outside = home.folder().getChildFile ("Outside");
+    outside.createDirectory();
+    outside.getChildFile ("Stolen.VMBPreset").replaceWithText ("x");
+    const auto oldOutsideDebris = outside.getChildFile (".old.VMBPreset");
+    oldOutsideDebris.replaceWithText ("x");
+    age (oldOutsideDebris, PresetFiles::debrisAgeSeconds + 60);
+    ASSERT_TRUE (outside.createSymbolicLink (root().getChildFile ("Linked"), true));
+    ASSERT_TRUE (outside.getChildFile ("Stolen.VMBPreset").createSymbolicLink (root().getChildFile ("Link.VMBPreset"), true));
+
+    auto store = storeAt (root());
+    auto found = PluginProcessor::collectPresetFiles (store);
+    found.sort();
+    EXPECT_EQ (found, juce::Array<juce::File> ({ a, b }));
+
+    EXPECT_FALSE (oldDebris.exists());
+    EXPECT_TRUE (freshDebris.exists());
+    EXPECT_TRUE (oldOutsideDebris.exists());
+}
+
+TEST (PresetWrapper, AaxInAnyLetterCaseSkipsTheFileWork)
+{
+    for (const char* name : { "AAX", "aax", "Aax" })
+        EXPECT_TRUE (PluginProcessor::isAaxWrapper (name)) << name;
+    for (const char* name : { "VST3", "Standalone", "", "AAX2" })
+        EXPECT_FALSE (PluginProcessor::isAaxWrapper (name)) << name;
+}
+
+TEST_F (PresetStoreTest, MakingTheDefaultPresetAgainUpdatesTheEntriesInsteadOfAddingMore)
+{
+    PluginProcessor p;
+    auto store = p.presetStore;
+    for (int round = 0; round < 3; ++round)
+    {
+        root().getChildFile ("Default.VMBPreset").deleteFile();
+        const auto list = PluginProcessor::ensureDefaultPreset (store, {});
+        ASSERT_EQ (list.size(), 1);
+        EXPECT_TRUE (list[0].existsAsFile());
+    }
+    for (const auto* key : { &tk_vmb_presetname, &tk_vmb_width, &tk_vmb_height })
+        EXPECT_EQ (countEntries (p, *key), 1) << *key;
+
+    // A list that already holds a Default preset is returned as it is.
+    const juce::Array<juce::File> given { root().getChildFile ("Pads/default.VMBPreset") };
+    EXPECT_EQ (PluginProcessor::ensureDefaultPreset (store, given), given);
+}
