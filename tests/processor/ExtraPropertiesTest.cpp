@@ -72,8 +72,12 @@ TEST (ExtraProperties, EveryDuplicateIsUpdatedAndTheFirstIsRead)
     EXPECT_EQ (p.getExtraPropertyValue (tk_vmb_egsw_opt, extraStateType).toString(), "first");
     p.setExtraProperty ("both", tk_vmb_egsw_opt, extraStateType);
     for (const auto& child : state)
+    {
         if (child.getProperty ("id") == tk_vmb_egsw_opt)
+        {
             EXPECT_EQ (child.getProperty ("value").toString(), "both");
+        }
+    }
 }
 
 TEST (ExtraProperties, WritesAreUndoable)

@@ -149,8 +149,12 @@ TEST (ModRouting, PushesExactlyTheConnectedRoutesWithTheirAmounts)
     EXPECT_EQ (eg1.size(), 5u);
 
     for (const auto& push : pushes)
+    {
         if (push.source == "KB" && push.target == "FM Amt")
+        {
             EXPECT_FLOAT_EQ (push.amount, -0.3f);
+        }
+    }
 }
 
 TEST (ModRouting, TheFlagIsSetByEveryConnectionChangeAndClearedByTheNextBlock)
