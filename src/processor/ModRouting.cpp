@@ -115,7 +115,7 @@ void PluginProcessor::buildModRoutes()
 
 void PluginProcessor::publishModRoutes()
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (modRoutePublishLock);
 
     const auto modMatrix = getModMatrixTree();
 

@@ -242,6 +242,9 @@ private:
     // Message-thread side of each route: its matrix keys.
     std::array<juce::String, numModAmountParameters> modRouteSourceKeys;
     std::array<juce::Identifier, numModAmountParameters> modRouteFlags;
+    // Orders concurrent publishes only; taken last, inside any other lock
+    // (the state lock, the parameter tree's own), and never around another.
+    juce::CriticalSection modRoutePublishLock;
     ModMatrixListener modMatrixListener { *this };
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
