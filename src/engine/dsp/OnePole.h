@@ -1,0 +1,50 @@
+#pragma once
+
+#include "StkContext.h"
+
+#include <cmath>
+
+// One-pole filters with float coefficient and state; the arithmetic of a step
+// is in double. The owner sets the coefficient (see coefficientFor).
+class OnePoleLP : public stk::DSPClient
+{
+public:
+    explicit OnePoleLP (stk::DSPContext* c) noexcept : stk::DSPClient (c) {}
+    ~OnePoleLP() override = default;
+
+    // exp(-2 pi cutoff / rate), stored as float.
+    static float coefficientFor (double cutoff, double rate) noexcept
+    {
+        return (float) std::exp (-2.0 * 3.141592653589793 * cutoff / rate);
+    }
+
+    void setCutoff (double cutoff, double rate) noexcept { coefficient = coefficientFor (cutoff, rate); }
+
+    double process (double x) noexcept
+    {
+        state = (float) ((1.0 - (double) coefficient) * x + (double) coefficient * (double) state);
+        return state;
+    }
+
+    float coefficient = 1.0f;
+    float state = 0.0f;
+};
+
+class OnePoleHP : public stk::DSPClient
+{
+public:
+    explicit OnePoleHP (stk::DSPContext* c) noexcept : stk::DSPClient (c) {}
+    ~OnePoleHP() override = default;
+
+    void setCutoff (double cutoff, double rate) noexcept { coefficient = OnePoleLP::coefficientFor (cutoff, rate); }
+
+    // Returns x minus the low-passed state.
+    double process (double x) noexcept
+    {
+        state = (float) ((1.0 - (double) coefficient) * x + (double) coefficient * (double) state);
+        return x - (double) state;
+    }
+
+    float coefficient = 1.0f;
+    float state = 0.0f;
+};

@@ -1,0 +1,101 @@
+#include "StkContext.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace stk
+{
+StkError::StkError (std::string m, int32_t t) : message (std::move (m)), type (t) {}
+
+void StkError::print() const
+{
+    std::cerr << '\n' << message << "\n\n";
+}
+
+DSPContext::DSPContext()
+{
+    clients.reserve (8);
+}
+
+void DSPContext::setSampleRate (double rate)
+{
+    if (! (rate > 0.0) || rate == sampleRate)
+        return;
+
+    const double oldRate = sampleRate;
+    sampleRate = rate;
+
+    // The count is re-read on each step: a client may unregister another.
+    for (size_t i = 0; i < clients.size(); ++i)
+        clients[i]->onSampleRateChanged (sampleRate, oldRate);
+}
+
+void DSPContext::registerClient (DSPClient* client)
+{
+    if (std::find (clients.begin(), clients.end(), client) == clients.end())
+        clients.push_back (client);
+}
+
+void DSPContext::unregisterClient (DSPClient* client)
+{
+    const auto it = std::find (clients.begin(), clients.end(), client);
+    if (it != clients.end())
+        clients.erase (it);
+}
+
+void DSPContext::handleError (const char* message, int type)
+{
+    std::string text (message != nullptr ? message : "");
+
+    if (type == StkError::status || type == StkError::warning)
+    {
+        if (echoWarnings)
+            std::cerr << '\n' << text << '\n' << std::endl;
+        return;
+    }
+
+    if (type == StkError::debugPrint)
+        return;
+
+    if (echoErrors)
+        std::cerr << '\n' << text << '\n' << std::endl;
+
+    throw StkError (std::move (text), type);
+}
+
+DSPClient::~DSPClient() = default;
+
+void DSPClient::onSampleRateChanged (double, double) {}
+
+FrameBuffer::FrameBuffer (size_t f, uint32_t c)
+    : frames (f), channels (c), size (f * c), capacity (f * c)
+{
+    if (size > 0)
+        data.reset (new double[size]());
+}
+
+void FrameBuffer::resize (size_t f, uint32_t c)
+{
+    frames = f;
+    channels = c;
+    size = f * c;
+
+    if (size > capacity)
+    {
+        data.reset();
+        data.reset (new double[size]);
+        capacity = size;
+    }
+}
+
+void FrameBuffer::resize (size_t f, uint32_t c, double value)
+{
+    resize (f, c);
+    fill (value);
+}
+
+void FrameBuffer::fill (double value) noexcept
+{
+    std::fill (data.get(), data.get() + size, value);
+}
+} // namespace stk

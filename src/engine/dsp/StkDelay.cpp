@@ -1,0 +1,125 @@
+#include "StkDelay.h"
+
+namespace stk
+{
+Filter::Filter (DSPContext* c) : DSPClient (c) {}
+
+void Filter::clear()
+{
+    inputs.fill (0.0);
+    outputs.fill (0.0);
+    lastOutput.fill (0.0);
+}
+
+DelayL::DelayL (DSPContext* c, double d, uint32_t maxDelay) : Filter (c)
+{
+    if (d < 0.0 || maxDelay == 0)
+        context->handleError ("DelayL::DelayL: delay must be >= 0.0, maxDelay must be > 0!", StkError::functionArgument);
+    if (d > (double) maxDelay)
+        context->handleError ("DelayL::DelayL: maxDelay must be > than delay argument!", StkError::functionArgument);
+
+    if (inputs.getFrames() < (size_t) maxDelay + 1)
+        inputs.resize ((size_t) maxDelay + 1, 1, 0.0);
+
+    writeIndex = 0;
+    targetDelay = d;
+    setDelay (d);
+}
+
+void DelayL::prepare (const juce::dsp::ProcessSpec& s)
+{
+    spec = s;
+    smoother.prepare (s);
+    smoother.setTime ((double) 0.001f);
+}
+
+void DelayL::setDelay (double d)
+{
+    requestedDelay = d;
+    const double length = (double) inputs.getFrames();
+    double readPosition;
+
+    if (d + 1.0 > length)
+    {
+        context->handleError ("DelayL::setDelay: argument too big ... setting to maximum!", StkError::warning);
+        readPosition = (double) writeIndex + 1.0;
+        delay = length - 1.0;
+    }
+    else if (d < 0.0)
+    {
+        context->handleError ("DelayL::setDelay: argument less than zero ... setting to zero!", StkError::warning);
+        readPosition = (double) writeIndex;
+        delay = 0.0;
+    }
+    else if (d == d)
+    {
+        readPosition = (double) writeIndex - d;
+        delay = d;
+    }
+    else
+    {
+        // A NaN delay keeps the current one.
+        readPosition = (double) writeIndex - delay;
+    }
+
+    while (readPosition < 0.0)
+        readPosition += length;
+
+    readIndex = (uint32_t) readPosition;
+    fraction = readPosition - (double) readIndex;
+    complement = 1.0 - fraction;
+    if (readIndex >= (uint32_t) length)
+        readIndex -= (uint32_t) length;
+}
+
+void DelayL::setMaximumDelay (uint32_t maxDelay)
+{
+    if ((size_t) maxDelay < inputs.getFrames())
+        return;
+
+    if (delay > (double) maxDelay)
+    {
+        context->handleError ("DelayL::setMaximumDelay too large.", StkError::warning);
+        return;
+    }
+
+    inputs.resize ((size_t) maxDelay + 1, 1, 0.0);
+}
+
+void DelayL::setTargetDelay (double d)
+{
+    targetDelay = d;
+    if (! smoothing)
+        setDelay (d);
+}
+
+FrameBuffer& DelayL::process (FrameBuffer& frames, uint32_t channel)
+{
+    if (smoothing)
+        glide();
+
+    for (size_t f = 0; f < frames.getFrames(); ++f)
+        frames (f, channel) = tick (frames (f, channel));
+    return frames;
+}
+
+Effect::Effect (DSPContext* c) : DSPClient (c) {}
+
+void Effect::setEffectMix (double mix)
+{
+    if (mix < 0.0)
+    {
+        context->handleError ("Effect::setEffectMix: mix parameter is less than zero ... setting to zero!", StkError::warning);
+        effectMix = 0.0;
+    }
+    else if (mix > 1.0)
+    {
+        context->handleError ("Effect::setEffectMix: mix parameter is greater than 1.0 ... setting to one!", StkError::warning);
+        effectMix = 1.0;
+    }
+    else
+    {
+        effectMix = mix;
+    }
+}
+} // namespace stk

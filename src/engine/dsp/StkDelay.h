@@ -1,0 +1,127 @@
+#pragma once
+
+#include "ParamSmoother.h"
+#include "StkContext.h"
+
+namespace stk
+{
+// Base of the filters of the family: gain, last output and the input and
+// output storage.
+class Filter : public DSPClient
+{
+public:
+    explicit Filter (DSPContext* c);
+    ~Filter() override = default;
+
+    virtual void clear();
+    virtual FrameBuffer& process (FrameBuffer& frames, uint32_t channel) = 0;
+
+    void setGain (double g) noexcept { gain = g; }
+    double getGain() const noexcept { return gain; }
+    double getLastOutput() const noexcept { return lastOutput[0]; }
+
+protected:
+    uint32_t inputChannels = 1;
+    FrameBuffer lastOutput { 1, 1 };
+    double gain = 1.0;
+    FrameBuffer outputs;
+    FrameBuffer inputs;
+};
+
+// A linearly interpolating delay line over a ring of maxDelay + 1 samples.
+// With smoothing on, the delay glides toward its target once per process call.
+class DelayL : public Filter
+{
+public:
+    DelayL (DSPContext* c, double delay, uint32_t maxDelay);
+    ~DelayL() override = default;
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // Out-of-range delays are clamped with a warning.
+    void setDelay (double delay);
+    double getDelay() const noexcept { return delay; }
+
+    // Grows the ring (zeroed); never shrinks it.
+    void setMaximumDelay (uint32_t maxDelay);
+    size_t getMaximumDelay() const noexcept { return inputs.getFrames() - 1; }
+
+    void setTargetDelay (double d);
+    double getTargetDelay() const noexcept { return targetDelay; }
+
+    // The sample written tapDelay + 1 writes ago.
+    double readTap (uint32_t tapDelay) const noexcept
+    {
+        int32_t index = (int32_t) writeIndex - (int32_t) tapDelay - 1;
+        while (index < 0)
+            index += (int32_t) inputs.getFrames();
+        return inputs[(size_t) index];
+    }
+
+    double process (double input) noexcept
+    {
+        if (smoothing)
+            glide();
+        return tick (input);
+    }
+
+    FrameBuffer& process (FrameBuffer& frames, uint32_t channel) override;
+
+    bool smoothing = false;
+
+private:
+    void glide() noexcept
+    {
+        // A smoothed value equal to the last one asks for the same delay; the
+        // read position has already moved on with the write position.
+        const double next = smoother.next (targetDelay);
+        if (next != requestedDelay)
+            setDelay (next);
+    }
+
+    double tick (double input) noexcept
+    {
+        const size_t length = inputs.getFrames();
+        inputs[writeIndex] = input * gain;
+        if (++writeIndex == length)
+            writeIndex = 0;
+
+        const double following = readIndex + 1 < length ? inputs[readIndex + 1] : inputs[0];
+        const double output = inputs[readIndex] * complement + following * fraction;
+        lastOutput[0] = output;
+        if (++readIndex == length)
+            readIndex = 0;
+        return output;
+    }
+
+    juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };
+    uint32_t writeIndex = 0;
+    uint32_t readIndex = 0;
+    double delay = 0.0;
+    double fraction = 0.0;
+    double complement = 1.0;
+    ParamSmoother smoother;
+    double targetDelay = 0.0;
+    double requestedDelay = -1.0;
+};
+
+// Base of the effects: a stereo last output and the wet share.
+class Effect : public DSPClient
+{
+public:
+    explicit Effect (DSPContext* c);
+    ~Effect() override = default;
+
+    virtual void clear() = 0;
+
+    // Values outside [0, 1] are clamped with a warning.
+    void setEffectMix (double mix);
+    double getEffectMix() const noexcept { return effectMix; }
+
+    double getLastOutput (uint32_t channel) const noexcept { return lastOutput[channel]; }
+
+protected:
+    FrameBuffer lastOutput { 1, 2 };
+    double effectMix = 0.5;
+};
+} // namespace stk

@@ -1,0 +1,108 @@
+#include "Signal.h"
+
+#include "engine/dsp/RadixFft.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+
+namespace vimbo::test
+{
+double rms (const double* x, size_t n)
+{
+    if (n == 0)
+        return 0.0;
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        sum += x[i] * x[i];
+    return std::sqrt (sum / (double) n);
+}
+
+double peakAbs (const double* x, size_t n)
+{
+    double p = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        p = std::max (p, std::abs (x[i]));
+    return p;
+}
+
+bool allFinite (const std::vector<double>& x)
+{
+    return std::all_of (x.begin(), x.end(), [] (double v) { return std::isfinite (v); });
+}
+
+std::vector<double> sine (double frequency, double sampleRate, size_t n, double amplitude)
+{
+    std::vector<double> x (n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = amplitude * std::sin (2.0 * 3.141592653589793 * frequency * (double) i / sampleRate);
+    return x;
+}
+
+double Spectrum::powerAround (double hz, size_t halfWidth) const
+{
+    const size_t centre = binOf (hz);
+    double sum = 0.0;
+    for (size_t b = centre > halfWidth ? centre - halfWidth : 0; b <= centre + halfWidth && b < power.size(); ++b)
+        sum += power[b];
+    return sum;
+}
+
+double Spectrum::totalPower() const
+{
+    double sum = 0.0;
+    for (double p : power)
+        sum += p;
+    return sum;
+}
+
+Spectrum powerSpectrum (const std::vector<double>& x, double sampleRate, size_t fftSize)
+{
+    Spectrum s;
+    s.size = fftSize;
+    s.binHz = sampleRate / (double) fftSize;
+
+    const RadixFft fft (fftSize);
+    std::vector<std::complex<double>> work (fftSize);
+    const double twoPi = 2.0 * 3.141592653589793;
+    for (size_t i = 0; i < fftSize; ++i)
+    {
+        const double t = (double) i / (double) fftSize;
+        const double w = 0.35875 - 0.48829 * std::cos (twoPi * t) + 0.14128 * std::cos (2 * twoPi * t)
+                         - 0.01168 * std::cos (3 * twoPi * t);
+        work[i] = i < x.size() ? x[i] * w : 0.0;
+    }
+    fft.forward (work);
+
+    s.power.resize (fftSize / 2 + 1);
+    for (size_t b = 0; b < s.power.size(); ++b)
+        s.power[b] = std::norm (work[b]);
+    return s;
+}
+
+double gainDbAt (double inputRms, const std::vector<double>& output, size_t settle)
+{
+    const size_t n = output.size() > settle ? output.size() - settle : 0;
+    return toDb (rms (output.data() + settle, n) / inputRms);
+}
+
+void writeWav (const juce::File& file, const std::vector<double>& x, double sampleRate)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
+    if (stream == nullptr)
+        return;
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (stream.get(), sampleRate, 1, 32, {}, 0));
+    if (writer == nullptr)
+        return;
+    stream.release();
+
+    juce::AudioBuffer<float> buffer (1, (int) x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        buffer.setSample (0, (int) i, (float) x[i]);
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+} // namespace vimbo::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+// Measurements on rendered signals for the tests.
+namespace vimbo::test
+{
+double rms (const double* x, size_t n);
+inline double rms (const std::vector<double>& x) { return rms (x.data(), x.size()); }
+double peakAbs (const double* x, size_t n);
+inline double peakAbs (const std::vector<double>& x) { return peakAbs (x.data(), x.size()); }
+inline double toDb (double amplitude) { return 20.0 * std::log10 (std::max (amplitude, 1e-300)); }
+inline double powerToDb (double power) { return 10.0 * std::log10 (std::max (power, 1e-300)); }
+bool allFinite (const std::vector<double>& x);
+
+std::vector<double> sine (double frequency, double sampleRate, size_t n, double amplitude = 1.0);
+
+// Power spectrum of the first power-of-two frames of x, Blackman-Harris
+// windowed (sidelobes below -92 dB), bins 0 .. size / 2.
+struct Spectrum
+{
+    std::vector<double> power;
+    double binHz = 0.0;
+    size_t size = 0;
+
+    size_t binOf (double hz) const { return (size_t) std::lround (hz / binHz); }
+    double powerAround (double hz, size_t halfWidth) const;
+    double totalPower() const;
+};
+Spectrum powerSpectrum (const std::vector<double>& x, double sampleRate, size_t fftSize);
+
+// Gain in dB of a linear system at one frequency: the RMS of the steady output
+// over the RMS of the input sine.
+double gainDbAt (double inputRms, const std::vector<double>& output, size_t settle);
+
+// Writes a mono 32-bit float WAV, for listening to what a test renders.
+void writeWav (const juce::File& file, const std::vector<double>& x, double sampleRate);
+} // namespace vimbo::test
