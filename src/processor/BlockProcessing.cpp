@@ -1,8 +1,43 @@
 #include "processor/PluginProcessor.h"
 
 #include <cstring>
+#include <type_traits>
 
 void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processHostBlock (buffer, midi);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processHostBlock (buffer, midi);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    if (buffer.getNumSamples() > 0)
+        renderBypassed (buffer);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (buffer.getNumSamples() > 0)
+        renderBypassed (buffer);
+}
+
+void PluginProcessor::sendMidiToEngine (const uint8_t* bytes, int32_t sampleOffset)
+{
+    voiceEngine.handleMidiMessage (bytes, sampleOffset);
+}
+
+void PluginProcessor::renderEngine (double* left, double* right, bool isPlaying, int32_t numSamples)
+{
+    voiceEngine.renderBlock (left, right, isPlaying, numSamples);
+}
+
+//==============================================================================
+template <typename Sample>
+void PluginProcessor::processHostBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -15,118 +50,158 @@ void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mid
         renderBlock (buffer, midi);
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+bool PluginProcessor::updateTempoAndTransport()
 {
-    juce::ScopedNoDenormals noDenormals;
+    auto* host = getPlayHead();
+    if (host == nullptr)
+        return false;
 
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
+    const auto position = host->getPosition();
+    if (! position.hasValue())
+        return false;
 
-    updateModRouting();
-
-    const int numSamples = buffer.getNumSamples();
-    if (numSamples <= 0)
-        return;
-
-    doubleBuffer.makeCopyOf (buffer, true);
-    renderBlock (doubleBuffer, midi);
-
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    const double tempo = juce::jlimit (20.0, 300.0, position->getBpm().orFallback (120.0));
+    if (tempo != hostTempo)
     {
-        const double* src = doubleBuffer.getReadPointer (ch);
-        float* dst = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            dst[i] = (float) src[i];
+        hostTempo = tempo;
+        voiceEngine.tempo = tempo;
+        voiceEngine.getSynth().setTempo (tempo);
+        parameterChanged (tk_vmb_arpsync_b, getCachedValue (FixedParam::tk_vmb_arpsync_b));
+        parameterChanged (tk_vmb_lfo1sync_b, getCachedValue (FixedParam::tk_vmb_lfo1sync_b));
+        parameterChanged (tk_vmb_lfo2sync_b, getCachedValue (FixedParam::tk_vmb_lfo2sync_b));
     }
+
+    return position->getIsPlaying();
 }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+// A host block longer than the prepared size is rendered in chunks of at most
+// that size, each exactly as if the host had sent it as a block of its own; the
+// oversamplers, the reverb and the work buffer are sized for no more.
+template <typename Sample>
+void PluginProcessor::renderBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi)
 {
-    if (buffer.getNumSamples() > 0)
-        renderBypassed (buffer);
-}
+    const bool isPlaying = updateTempoAndTransport();
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    if (buffer.getNumSamples() <= 0)
-        return;
-
-    doubleBuffer.makeCopyOf (buffer, true);
-    renderBypassed (doubleBuffer);
-    buffer.makeCopyOf (doubleBuffer, true);
-}
-
-void PluginProcessor::renderBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
-{
     const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const int chunkSize = (int) juce::jmax<juce::uint32> (processSpec.maximumBlockSize, 1);
 
-    // Tempo and transport.
-    bool isPlaying = false;
-    if (auto* playHead = getPlayHead())
+    if constexpr (! std::is_same_v<Sample, double>)
     {
-        if (const auto position = playHead->getPosition())
+        // Only before the first prepareToPlay, or for more channels than prepared.
+        if (doubleBuffer.getNumChannels() < numChannels || doubleBuffer.getNumSamples() < juce::jmin (chunkSize, numSamples))
+            doubleBuffer.setSize (juce::jmax (numChannels, doubleBuffer.getNumChannels()),
+                                  juce::jmax (chunkSize, doubleBuffer.getNumSamples()), false, false, true);
+    }
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const int length = juce::jmin (chunkSize, numSamples - start);
+        const bool lastChunk = start + length >= numSamples;
+
+        if constexpr (std::is_same_v<Sample, double>)
         {
-            isPlaying = position->getIsPlaying();
-            const double tempo = juce::jlimit (20.0, 300.0, position->getBpm().orFallback (120.0));
-            if (tempo != hostTempo)
+            juce::AudioBuffer<double> chunk (buffer.getArrayOfWritePointers(), numChannels, start, length);
+            renderChunk (chunk, midi, start, lastChunk, isPlaying);
+        }
+        else
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
             {
-                hostTempo = tempo;
-                voiceEngine.tempo = tempo;
-                voiceEngine.getSynth().setTempo (tempo);
-                parameterChanged (tk_vmb_arpsync_b, getCachedValue (FixedParam::tk_vmb_arpsync_b));
-                parameterChanged (tk_vmb_lfo1sync_b, getCachedValue (FixedParam::tk_vmb_lfo1sync_b));
-                parameterChanged (tk_vmb_lfo2sync_b, getCachedValue (FixedParam::tk_vmb_lfo2sync_b));
+                const Sample* src = buffer.getReadPointer (ch, start);
+                double* dst = doubleBuffer.getWritePointer (ch);
+                for (int i = 0; i < length; ++i)
+                    dst[i] = (double) src[i];
+            }
+
+            juce::AudioBuffer<double> chunk (doubleBuffer.getArrayOfWritePointers(), numChannels, 0, length);
+            renderChunk (chunk, midi, start, lastChunk, isPlaying);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const double* src = doubleBuffer.getReadPointer (ch);
+                Sample* dst = buffer.getWritePointer (ch, start);
+                for (int i = 0; i < length; ++i)
+                    dst[i] = (Sample) src[i];
             }
         }
     }
+}
 
-    // MIDI: controllers pass the map first, then every event reaches the engine.
-    for (const auto metadata : midi)
+namespace
+{
+    // The events of one chunk: the first chunk also takes events placed before
+    // the block, the last one those placed after it. Calls fn (bytes, size, offset
+    // within the chunk) for every event of 1 to 3 bytes.
+    template <typename Fn>
+    void forEachChunkEvent (const juce::MidiBuffer& midi, int start, int length, bool lastChunk, Fn&& fn)
     {
-        const int size = metadata.numBytes;
-        if (size < 1 || size > 3)
-            continue;
+        const int end = start + length;
+        for (auto it = start == 0 ? midi.cbegin() : midi.findNextSamplePosition (start); it != midi.cend(); ++it)
+        {
+            const auto event = *it;
+            if (event.samplePosition >= end && ! lastChunk)
+                break;
 
-        uint8_t bytes[4] = { 0, 0, 0, 0 };
-        std::memcpy (bytes, metadata.data, (size_t) size);
+            if (event.numBytes < 1 || event.numBytes > 3)
+                continue;
 
-        if ((bytes[0] & 0xF0) == 0xB0 && size == 3 && bytes[1] < 128)
-            midiMap.handleControllerMessage (bytes[1], bytes[2]);
-
-        voiceEngine.handleMidiMessage (bytes, metadata.samplePosition);
+            fn (event.data, event.numBytes, juce::jlimit (0, length - 1, event.samplePosition - start));
+        }
     }
+}
+
+void PluginProcessor::renderChunk (juce::AudioBuffer<double>& chunk, const juce::MidiBuffer& midi, int chunkStart,
+                                   bool lastChunk, bool isPlaying)
+{
+    const int numSamples = chunk.getNumSamples();
+
+    // Controllers pass the map first; a mapped change reaches the dispatch here.
+    forEachChunkEvent (midi, chunkStart, numSamples, lastChunk, [this] (const uint8_t* data, int size, int)
+    {
+        if (size == 3 && (data[0] & 0xF0) == 0xB0 && data[1] < 128)
+            midiMap.handleControllerMessage (data[1], data[2]);
+    });
 
     if (osSettingsChanged.exchange (false))
+    {
         applyOversamplingSettings();
+        latencyNotifier.triggerAsyncUpdate();
+    }
 
-    if (getCachedValue (FixedParam::tk_vmb_bypass_b) != 0.0f)
+    // Offsets count samples at the rate the engine renders at.
+    const bool oversampled = oversamplingActive && activeOversampler != nullptr;
+    const int factor = oversampled ? oversamplingFactor : 1;
+
+    forEachChunkEvent (midi, chunkStart, numSamples, lastChunk, [this, factor] (const uint8_t* data, int size, int offset)
+    {
+        uint8_t bytes[4] = { 0, 0, 0, 0 };
+        std::memcpy (bytes, data, (size_t) size);
+        sendMidiToEngine (bytes, offset * factor);
+    });
+
+    if (getCachedValue (FixedParam::tk_vmb_bypass_b) != 0.0f || chunk.getNumChannels() == 0)
         return;
 
     const juce::ScopedLock lock (getCallbackLock());
 
-    const bool oversampled = oversamplingActive && activeOversampler != nullptr;
-    juce::dsp::AudioBlock<double> hostBlock (buffer);
-    juce::dsp::AudioBlock<double> renderBlockView = hostBlock;
-
+    juce::dsp::AudioBlock<double> hostBlock (chunk);
+    juce::dsp::AudioBlock<double> renderView = hostBlock;
     int n = numSamples;
-    double* left = nullptr;
-    double* right = nullptr;
 
     if (oversampled)
     {
-        n = numSamples * oversamplingFactor;
-        buffer.clear();
-        renderBlockView = activeOversampler->processSamplesUp (hostBlock);
-        left = renderBlockView.getChannelPointer (0);
-        right = renderBlockView.getNumChannels() > 1 ? renderBlockView.getChannelPointer (1) : nullptr;
-    }
-    else
-    {
-        left = buffer.getWritePointer (0);
-        right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+        n = numSamples * factor;
+        chunk.clear();
+        hostBlock = hostBlock.getSubsetChannelBlock (0, juce::jmin (hostBlock.getNumChannels(),
+                                                                    (size_t) processSpec.numChannels));
+        renderView = activeOversampler->processSamplesUp (hostBlock);
     }
 
-    voiceEngine.renderBlock (left, right, isPlaying, n);
+    double* left = renderView.getChannelPointer (0);
+    double* right = renderView.getNumChannels() > 1 ? renderView.getChannelPointer (1) : nullptr;
+
+    renderEngine (left, right, isPlaying, n);
 
     if (oversampled)
     {
@@ -136,7 +211,7 @@ void PluginProcessor::renderBlock (juce::AudioBuffer<double>& buffer, juce::Midi
     }
     else
     {
-        reverb.process (buffer);
+        reverb.process (chunk);
     }
 
     const float dB = knobEnabled[(size_t) outputKnobFlag].load() ? getCachedValue (FixedParam::tk_vmb_output_s) : 0.0f;
@@ -144,27 +219,30 @@ void PluginProcessor::renderBlock (juce::AudioBuffer<double>& buffer, juce::Midi
 
     if (oversampled)
     {
-        renderBlockView.multiplyBy ((double) gain);
+        renderView.multiplyBy ((double) gain);
         activeOversampler->processSamplesDown (hostBlock);
     }
-    else if (! buffer.hasBeenCleared())
+    else if (! chunk.hasBeenCleared())
     {
-        buffer.applyGain ((double) gain);
+        chunk.applyGain ((double) gain);
     }
 }
 
-void PluginProcessor::renderBypassed (juce::AudioBuffer<double>& buffer)
+template <typename Sample>
+void PluginProcessor::renderBypassed (juce::AudioBuffer<Sample>& buffer)
 {
     if (bypassDelay == nullptr || oversamplingLatency < 1)
         return;
 
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    // One delay line per prepared channel; further channels pass unchanged.
+    const int channels = juce::jmin (buffer.getNumChannels(), (int) processSpec.numChannels);
+    for (int ch = 0; ch < channels; ++ch)
     {
-        double* data = buffer.getWritePointer (ch);
+        Sample* data = buffer.getWritePointer (ch);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            bypassDelay->pushSample (ch, data[i]);
-            data[i] = bypassDelay->popSample (ch);
+            bypassDelay->pushSample (ch, (double) data[i]);
+            data[i] = (Sample) bypassDelay->popSample (ch);
         }
     }
 }

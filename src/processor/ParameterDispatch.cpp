@@ -29,6 +29,9 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     if (isTimerRunning (0))
         pendingPresetModified.store (1);
 
+    if (index == FixedParam::tk_vmb_os_b)
+        osSettingsChanged.store (true);
+
     if (index == FixedParam::tk_vmb_plate_s)
         reverb.setParameter (isKnobEnabled (parameterID) ? newValue : 0.0f);
 }

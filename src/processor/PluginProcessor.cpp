@@ -38,8 +38,8 @@ PluginProcessor::PluginProcessor()
     vcfFollowState = 0;
 
     runOncePerProcessSettings();
-    osFactorSetting = osFactor.load();
-    forceOsModeSetting = forceOsMode.load();
+    osFactorSetting.store (osFactor.load());
+    forceOsModeSetting.store (forceOsMode.load());
 
     updateWrapperTypeName();
 
@@ -63,6 +63,7 @@ PluginProcessor::~PluginProcessor()
     // Timers first: no callback may run into members that are going away.
     stopTimer (0);
     stopTimer (9);
+    latencyNotifier.cancelPendingUpdate();
 
     midiMap.saveCurrentIfDirty();
     voiceEngine.releaseResources();
@@ -112,7 +113,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
                     (juce::uint32) (getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0) };
 
     prepareOversamplers (sampleRate, samplesPerBlock);
+    prepareForLargestFactor();
     applyOversamplingSettings();
+    latencyNotifier.cancelPendingUpdate();
+    reportLatencyToHost();
 
     startTimer (9, 250);
 
@@ -134,16 +138,16 @@ void PluginProcessor::timerCallback (int timerID)
     if (timerID == 9)
     {
         const float factor = osFactor.load();
-        if (factor != osFactorSetting)
+        if (factor != osFactorSetting.load())
         {
-            osFactorSetting = factor;
+            osFactorSetting.store (factor);
             osSettingsChanged.store (true);
         }
 
         const int32_t mode = forceOsMode.load();
-        if (mode != forceOsModeSetting)
+        if (mode != forceOsModeSetting.load())
         {
-            forceOsModeSetting = mode;
+            forceOsModeSetting.store (mode);
             osSettingsChanged.store (true);
         }
     }

@@ -162,7 +162,14 @@ public:
 
     // Oversampling.
     void prepareOversamplers (double sampleRate, int samplesPerBlock);
+    // Selects the factor from the settings and the oversampling parameter and
+    // moves the engine, the reverb and the bypass delay to it. Runs on the
+    // audio thread too: it only selects prepared parts, it never allocates.
     void applyOversamplingSettings();
+    // Message thread: tells the host the latency recorded by the last switch.
+    void reportLatencyToHost();
+    static int validOsFactor (int factor) noexcept { return factor == 4 ? 4 : 2; }
+    static constexpr int maxOversamplingFactor = 4;
 
     //==========================================================================
     // Members in construction order; see the header comment of each.
@@ -178,9 +185,10 @@ public:
     bool oversamplingActive = false;
     int32_t oversamplingLatency = 0;
     int32_t oversamplingFactor = 2;
-    float osFactorSetting = 2.0f;
-    int32_t forceOsModeSetting = 0;
+    std::atomic<float> osFactorSetting { 2.0f };     // timer 9 and the audio thread both write these
+    std::atomic<int32_t> forceOsModeSetting { 0 };
     std::atomic<bool> osSettingsChanged { false };
+    std::atomic<int32_t> latencyToReport { 0 };       // recorded on a switch, reported by latencyNotifier
     std::atomic<bool> modMatrixOpen { false };
     VoiceEngine voiceEngine;
     double hostTempo = 120.0;
@@ -220,6 +228,12 @@ public:
     std::array<ModRoute, numModAmountParameters> modRoutes {};
     std::array<std::atomic<bool>, numModAmountParameters> modRouteConnected {};
 
+protected:
+    // The engine's share of a block. Tests override them to drive the
+    // oversampled path with known signals.
+    virtual void sendMidiToEngine (const uint8_t* bytes, int32_t sampleOffset);
+    virtual void renderEngine (double* left, double* right, bool isPlaying, int32_t numSamples);
+
 private:
     // Republishes the routes whenever the state tree's connections change,
     // from any source: editor, undo, state restore, A/B switch.
@@ -247,6 +261,16 @@ private:
     juce::CriticalSection modRoutePublishLock;
     ModMatrixListener modMatrixListener { *this };
 
+    // Reports a latency switch made on the audio thread from the message thread;
+    // a pending report dies with the processor.
+    struct LatencyNotifier : juce::AsyncUpdater
+    {
+        explicit LatencyNotifier (PluginProcessor& p) : processor (p) {}
+        void handleAsyncUpdate() override { processor.reportLatencyToHost(); }
+        PluginProcessor& processor;
+    };
+    LatencyNotifier latencyNotifier { *this };
+
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addBoolParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                            const juce::String& id, const juce::String& name, const float* initialValue,
@@ -256,8 +280,13 @@ private:
                             float start, float end, float interval, float skew,
                             ValueToTextFunction valueToText, TextToValueFunction textToValue);
 
-    void renderBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
-    void renderBypassed (juce::AudioBuffer<double>& buffer);
+    template <typename Sample> void processHostBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi);
+    template <typename Sample> void renderBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi);
+    template <typename Sample> void renderBypassed (juce::AudioBuffer<Sample>& buffer);
+    bool updateTempoAndTransport();
+    void renderChunk (juce::AudioBuffer<double>& chunk, const juce::MidiBuffer& midi, int chunkStart,
+                      bool lastChunk, bool isPlaying);
+    void prepareForLargestFactor();
     void updateModRouting();
     void runOncePerProcessSettings();
 

@@ -41,8 +41,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     {
         const auto& spec = specs[i];
         const float initial = cachedValue[i].load (std::memory_order_relaxed);
-        auto toText = makeValueToText (spec.valueText, this);
-        auto toValue = makeTextToValue (spec.textValue, this);
+        const int syncSwitch = findSyncSwitchForRate ((int) i);
+        auto toText = makeValueToText (spec.valueText, this, syncSwitch);
+        auto toValue = makeTextToValue (spec.textValue, this, syncSwitch);
 
         if (spec.kind == ParameterKind::Switch)
             addBoolParameter (layout, spec.id, spec.name, &initial, std::move (toText), std::move (toValue));

@@ -3,22 +3,121 @@
 
 #include <mutex>
 
+namespace
+{
+    const juce::String settingsSuffix { "settings" };
+    const juce::String makerFolderName { "Tamrisk" };
+    const char* const osFactorKey = "os_factor";
+    const char* const forceOsModeKey = "force_os_mode";
+
+    juce::PropertiesFile::Options makeSettingsOptions (const juce::String& folderName,
+                                                       const juce::String& applicationName)
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = applicationName;
+        options.filenameSuffix = settingsSuffix;
+        options.folderName = folderName;
+        options.osxLibrarySubFolder = "Application Support";
+        options.commonToAllUsers = false;
+        options.ignoreCaseOfKeyNames = false;
+        options.doNotSave = false;
+        options.millisecondsBeforeSaving = 200;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.processLock = nullptr;
+        return options;
+    }
+}
+
 juce::PropertiesFile::Options makeGlobalSettingsOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = productFolderName + "_Globals";
-    options.filenameSuffix = "settings";
-    options.folderName = "Tamrisk/" + productFolderName;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.commonToAllUsers = false;
-    return options;
+    return makeSettingsOptions (makerFolderName + "/" + productFolderName, productFolderName + "_Globals");
+}
+
+juce::File getSettingsFileLocation (const juce::PropertiesFile::Options& options)
+{
+    auto name = options.applicationName;
+    if (options.filenameSuffix.isNotEmpty())
+        name << (options.filenameSuffix.startsWithChar ('.') ? "" : ".") << options.filenameSuffix;
+
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (options.folderName)
+        .getChildFile (name);
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::PropertiesFile::Options& options)
+{
+    return std::make_unique<juce::PropertiesFile> (getSettingsFileLocation (options), options);
+}
+
+void migrateSettingsFiles()
+{
+    const auto applicationName = productFolderName + "_Presets";
+    const auto oldFolder = getSettingsFileLocation (makeSettingsOptions (makerFolderName, applicationName))
+                               .getParentDirectory();
+    const auto newFolder = getSettingsFileLocation (makeSettingsOptions (makerFolderName + "/" + productFolderName,
+                                                                         applicationName))
+                               .getParentDirectory();
+
+    if (! oldFolder.isDirectory())
+        return;
+
+    const auto files = oldFolder.findChildFiles (juce::File::findFiles, false,
+                                                 productFolderName + "_*." + settingsSuffix);
+    if (files.isEmpty())
+        return;
+
+    if (! newFolder.exists())
+        newFolder.createDirectory();
+
+    for (const auto& file : files)
+    {
+        const auto target = newFolder.getChildFile (file.getFileName());
+        if (! target.exists())
+            file.moveFileTo (target);
+    }
+}
+
+void readOsFactorSetting()
+{
+    const auto file = openSettingsFile (makeGlobalSettingsOptions());
+    const double value = file->getDoubleValue (osFactorKey, 2.0);
+    osFactor.store (value == 2.0 || value == 4.0 ? (float) value : 2.0f);
+}
+
+void readForceOsModeSetting()
+{
+    const auto file = openSettingsFile (makeGlobalSettingsOptions());
+    forceOsMode.store ((int32_t) file->getIntValue (forceOsModeKey));
+}
+
+namespace
+{
+    // Writes one key of the global settings file; the file is saved when it closes.
+    void writeGlobalSetting (const char* key, const juce::var& value)
+    {
+        const auto options = makeGlobalSettingsOptions();
+        getSettingsFileLocation (options).getParentDirectory().createDirectory();
+        openSettingsFile (options)->setValue (key, value);
+    }
+}
+
+void saveOsFactorSetting (double factor)
+{
+    osFactor.store ((float) factor);
+    writeGlobalSetting (osFactorKey, factor);
+}
+
+void saveForceOsModeSetting (int mode)
+{
+    forceOsMode.store ((int32_t) mode);
+    writeGlobalSetting (forceOsModeKey, mode);
 }
 
 void PluginProcessor::runOncePerProcessSettings()
 {
-    static std::once_flag once;
-    std::call_once (once, [] {
-        // The global settings file is read here once per process.
-    });
+    // Instances constructed at the same time wait until each step has run once.
+    static std::once_flag migrated, factorRead, modeRead;
+    std::call_once (migrated, migrateSettingsFiles);
+    std::call_once (factorRead, readOsFactorSetting);
+    std::call_once (modeRead, readForceOsModeSetting);
 }

@@ -2,5 +2,34 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-// Options of the global settings file shared by every instance.
+#include <memory>
+
+// Settings that hold for every instance of the current user live in
+// juce::PropertiesFile files under "Tamrisk/VIMBO" in the user's
+// application-data folder (~/.config on Linux).
+
+// Options of the global settings file shared by every instance, built anew on
+// every call.
 juce::PropertiesFile::Options makeGlobalSettingsOptions();
+
+// Where a settings file with these options lies: the user's application-data
+// folder + folderName + "/" + applicationName + "." + filenameSuffix. (JUCE's
+// own default on Linux is ~/<folderName>, so the path is built here.)
+juce::File getSettingsFileLocation (const juce::PropertiesFile::Options& options);
+
+// Opens the settings file of these options at getSettingsFileLocation. Close it
+// (destroy it) after each access; pending changes are written then.
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::PropertiesFile::Options& options);
+
+// Moves "VIMBO_*.settings" files from the maker folder ("Tamrisk") into the
+// product folder ("Tamrisk/VIMBO"); a file already present there is kept.
+void migrateSettingsFiles();
+
+// Fill the process-wide osFactor and forceOsMode from the global settings file.
+void readOsFactorSetting();
+void readForceOsModeSetting();
+
+// What the settings menu does: store the value process-wide and write it to the
+// global settings file. Every processor's timer 9 picks it up.
+void saveOsFactorSetting (double factor);
+void saveForceOsModeSetting (int mode);
