@@ -1,5 +1,43 @@
 #include "processor/PluginProcessor.h"
 
+namespace
+{
+    // The engine renders straight into the oversampled block, so its sound only
+    // passes the downsampling filters: the oversampler's own latency figure,
+    // which also counts the upsampling filters, is up to two samples too large.
+    // This measures the delay the engine's output sees: the centre of the
+    // response to an impulse written into the oversampled block, at host rate.
+    int32_t measureRenderLatency (juce::dsp::Oversampling<double>& stage, int blockSize, int numChannels)
+    {
+        juce::AudioBuffer<double> host (numChannels, blockSize);
+        double moment = 0.0, sum = 0.0;
+        int position = 0;
+
+        for (int block = 0; position < 1024; ++block)
+        {
+            host.clear();
+            juce::dsp::AudioBlock<double> hostBlock (host);
+            auto oversampled = stage.processSamplesUp (hostBlock);
+            oversampled.clear();
+            if (block == 0)
+                oversampled.setSample (0, 0, 1.0);
+
+            stage.processSamplesDown (hostBlock);
+
+            for (int i = 0; i < blockSize; ++i, ++position)
+            {
+                const double h = host.getSample (0, i);
+                moment += position * h;
+                sum += h;
+            }
+        }
+
+        stage.reset();
+        return std::abs (sum) > 1.0e-9 ? (int32_t) juce::roundToInt (moment / sum)
+                                       : (int32_t) juce::roundToInt (stage.getLatencyInSamples());
+    }
+}
+
 void PluginProcessor::prepareOversamplers (double sampleRate, int samplesPerBlock)
 {
     const auto channels = (size_t) juce::jmax<juce::uint32> (processSpec.numChannels, 1);
@@ -9,6 +47,7 @@ void PluginProcessor::prepareOversamplers (double sampleRate, int samplesPerBloc
         oversamplers[i] = std::make_unique<juce::dsp::Oversampling<double>> (
             channels, i + 1, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, false, true);
         oversamplers[i]->initProcessing ((size_t) juce::jmax (samplesPerBlock, 1));
+        oversamplerLatencies[i] = measureRenderLatency (*oversamplers[i], juce::jmax (samplesPerBlock, 1), (int) channels);
     }
 
     activeOversampler = nullptr;
@@ -63,7 +102,7 @@ void PluginProcessor::applyOversamplingSettings()
         stage->reset();
         activeOversampler = stage;
         oversamplingActive = true;
-        oversamplingLatency = (int32_t) juce::roundToInt (stage->getLatencyInSamples());
+        oversamplingLatency = oversamplerLatencies[factor == 2 ? 0 : 1];
     }
     else
     {

@@ -179,6 +179,7 @@ public:
     std::atomic<int32_t> pendingPresetModified { 0 };  // set by parameter changes while timer 0 runs
     juce::dsp::ProcessSpec mainBusSpec { 44100.0, 512, 2 };
     std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 2> oversamplers;  // 2x, 4x
+    std::array<int32_t, 2> oversamplerLatencies {};  // measured render latency of each, host samples
     juce::dsp::Oversampling<double>* activeOversampler = nullptr;
     std::unique_ptr<juce::dsp::DelayLine<double>> bypassDelay;
     juce::dsp::ProcessSpec processSpec { 44100.0, 512, 2 };

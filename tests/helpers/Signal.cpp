@@ -26,6 +26,29 @@ double peakAbs (const double* x, size_t n)
     return p;
 }
 
+size_t peakIndex (const double* x, size_t n)
+{
+    size_t peak = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (std::abs (x[i]) > std::abs (x[peak]))
+            peak = i;
+    return peak;
+}
+
+double phaseDelay (const double* x, size_t n, int64_t start, double cyclesPerSample)
+{
+    // y = a sin (w t - phi): sum y sin (w t) ~ a cos phi, sum y cos (w t) ~ -a sin phi
+    const double w = juce::MathConstants<double>::twoPi * cyclesPerSample;
+    double s = 0.0, c = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = (double) (start + (int64_t) i);
+        s += x[i] * std::sin (w * t);
+        c += x[i] * std::cos (w * t);
+    }
+    return std::atan2 (-c, s) / w;
+}
+
 bool allFinite (const std::vector<double>& x)
 {
     return std::all_of (x.begin(), x.end(), [] (double v) { return std::isfinite (v); });

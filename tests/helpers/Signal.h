@@ -17,6 +17,13 @@ inline double toDb (double amplitude) { return 20.0 * std::log10 (std::max (ampl
 inline double powerToDb (double power) { return 10.0 * std::log10 (std::max (power, 1e-300)); }
 bool allFinite (const std::vector<double>& x);
 
+// Index of the sample with the largest magnitude (the first of equals).
+size_t peakIndex (const double* x, size_t n);
+
+// Delay in samples of a sine of the given frequency (cycles per sample)
+// against sin (2 pi f (start + i)), measured over a stretch of whole periods.
+double phaseDelay (const double* x, size_t n, int64_t start, double cyclesPerSample);
+
 std::vector<double> sine (double frequency, double sampleRate, size_t n, double amplitude = 1.0);
 
 // Power spectrum of the first power-of-two frames of x, Blackman-Harris

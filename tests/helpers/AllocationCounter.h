@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+namespace vimbo::test
+{
+    // Counts the heap allocations made on the current thread while it lives
+    // (the test binary replaces the global operator new).
+    class ScopedAllocationCounter
+    {
+    public:
+        ScopedAllocationCounter();
+        ~ScopedAllocationCounter();
+
+        size_t count() const noexcept;
+
+    private:
+        size_t startCount;
+        bool wasCounting;
+    };
+}
