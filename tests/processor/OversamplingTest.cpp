@@ -102,6 +102,10 @@ namespace
     class Oversampling : public ::testing::Test
     {
     protected:
+        // The first processor of the process reads the settings file, which
+        // would overwrite the factors the tests force.
+        static void SetUpTestSuite() { PluginProcessor first; }
+
         void TearDown() override
         {
             osFactor.store (2.0f);
@@ -216,6 +220,7 @@ TEST_F (Oversampling, MidiOffsetsAreScaledToTheEngineRate)
         forceFactor (factor);
         ProbeProcessor p;
         p.prepareToPlay (48000.0, 512);
+        ASSERT_EQ (p.currentFactor(), factor);
 
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -239,6 +244,7 @@ TEST_F (Oversampling, BypassedPathIsDelayedByTheReportedLatency)
         forceFactor (factor);
         PluginProcessor p;
         p.prepareToPlay (48000.0, 512);
+        ASSERT_EQ (p.oversamplingFactor, factor);
         const int latency = p.getLatencySamples();
 
         juce::AudioBuffer<double> d (2, 256);
@@ -371,6 +377,7 @@ TEST_F (Oversampling, BlocksLargerThanAnnouncedRenderAsAnnouncedBlocks)
         {
             p->prepareToPlay (48000.0, 256);
             p->sineCyclesPerHostSample = 0.01;
+            ASSERT_EQ (p->currentFactor(), factor);
         }
 
         juce::MidiBuffer midi;
@@ -423,6 +430,7 @@ TEST_F (Oversampling, FloatAndDoubleBlocksAgree)
         {
             p->prepareToPlay (44100.0, 128);
             p->sineCyclesPerHostSample = 0.013;
+            ASSERT_EQ (p->currentFactor(), factor);
         }
         f.setProcessingPrecision (juce::AudioProcessor::singlePrecision);
 
