@@ -146,9 +146,13 @@ TEST (SettingsFiles, MissingOrCorruptFileGivesTheDefaultsAndStaysAsItIs)
         EXPECT_EQ (forceOsMode.load(), 0);
 
         if (content == nullptr)
+        {
             EXPECT_FALSE (globalSettingsFile (home).getParentDirectory().exists()) << "a read creates nothing";
+        }
         else
+        {
             EXPECT_EQ (globalSettingsFile (home).loadFileAsString(), juce::String (content));
+        }
     }
 }
 

@@ -205,7 +205,9 @@ TEST (ValueTexts, NoteTablesPairNamesWithRatios)
         EXPECT_FLOAT_EQ (quarterNotes (lfoSyncRatios[(size_t) l]), quarterNotes (arpSyncRatios[(size_t) a]))
             << noteValueNamesByLength[a];
         if (a > 0)
+        {
             EXPECT_LT (quarterNotes (arpSyncRatios[(size_t) a]), quarterNotes (arpSyncRatios[(size_t) a - 1]));
+        }
     }
 
     EXPECT_EQ (lfoSyncRatios[2], -64.0f / 3.0f);
@@ -247,7 +249,9 @@ TEST (ValueTexts, SyncedRatesShowAndTakeNoteNames)
         // The other rates do not follow this switch.
         for (const auto& other : rates)
             if (&other.sync != &r.sync)
+            {
                 EXPECT_EQ (parameterText (p, other.rate, 12.0f), "12.00") << other.rate;
+            }
 
         setSwitch (p, r.sync, false);
         EXPECT_EQ (parameterText (p, r.rate, 12.0f), "12.00");
