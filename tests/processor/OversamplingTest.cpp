@@ -120,6 +120,16 @@ namespace
                 osFactor.store ((float) factor);
         }
 
+        // A probe processor prepared at the forced factor.
+        static std::unique_ptr<ProbeProcessor> prepared (int factor, int blockSize = 512, double rate = 48000.0)
+        {
+            forceFactor (factor);
+            auto p = std::make_unique<ProbeProcessor>();
+            p->prepareToPlay (rate, blockSize);
+            EXPECT_EQ (p->currentFactor(), factor);
+            return p;
+        }
+
         static juce::AudioBuffer<double> render (PluginProcessor& p, juce::MidiBuffer midi, int numSamples = 512)
         {
             juce::AudioBuffer<double> buffer (2, numSamples);
@@ -189,24 +199,19 @@ TEST_F (Oversampling, SoundArrivesAtTheReportedLatency)
     for (int factor : { 1, 2, 4 })
     {
         SCOPED_TRACE (factor);
-        forceFactor (factor);
-        ProbeProcessor p;
-        p.prepareToPlay (48000.0, 512);
-        ASSERT_EQ (p.currentFactor(), factor);
-
-        const int latency = p.getLatencySamples();
+        const auto p = prepared (factor);
+        const int latency = p->getLatencySamples();
         EXPECT_EQ (latency == 0, factor == 1);
 
-        const auto out = render (p, noteAt (400));
+        const auto out = render (*p, noteAt (400));
         EXPECT_EQ (findPeakIndex (out, 0), 400 + latency);
         EXPECT_EQ (findPeakIndex (out, 1), 400 + latency);
 
-        ProbeProcessor sine;
-        sine.prepareToPlay (48000.0, 512);
-        sine.sineCyclesPerHostSample = 1.0 / 128.0; // four whole periods per block
+        const auto sine = prepared (factor);
+        sine->sineCyclesPerHostSample = 1.0 / 128.0; // four whole periods per block
         juce::AudioBuffer<double> steady (2, 512);
         for (int block = 0; block < 8; ++block)
-            steady = render (sine, {});
+            steady = render (*sine, {});
         const double delay = vimbo::test::phaseDelay (steady.getReadPointer (0), 512, 7 * 512, 1.0 / 128.0);
         EXPECT_NEAR (delay, latency, 0.5);
     }
@@ -217,22 +222,19 @@ TEST_F (Oversampling, MidiOffsetsAreScaledToTheEngineRate)
     for (int factor : { 1, 2, 4 })
     {
         SCOPED_TRACE (factor);
-        forceFactor (factor);
-        ProbeProcessor p;
-        p.prepareToPlay (48000.0, 512);
-        ASSERT_EQ (p.currentFactor(), factor);
+        const auto p = prepared (factor);
 
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 400);
         midi.addEvent (juce::MidiMessage::noteOff (1, 60), 511);
-        render (p, midi);
+        render (*p, midi);
 
-        ASSERT_EQ (p.numEvents, 3);
-        EXPECT_EQ (p.events[0].offset, 0);
-        EXPECT_EQ (p.events[1].offset, 400 * factor);
-        EXPECT_EQ (p.events[2].offset, 511 * factor);
-        EXPECT_EQ (p.renderedSamples, 512 * factor);
+        ASSERT_EQ (p->numEvents, 3);
+        EXPECT_EQ (p->events[0].offset, 0);
+        EXPECT_EQ (p->events[1].offset, 400 * factor);
+        EXPECT_EQ (p->events[2].offset, 511 * factor);
+        EXPECT_EQ (p->renderedSamples, 512 * factor);
     }
 }
 
@@ -371,21 +373,18 @@ TEST_F (Oversampling, BlocksLargerThanAnnouncedRenderAsAnnouncedBlocks)
     for (int factor : { 1, 2, 4 })
     {
         SCOPED_TRACE (factor);
-        forceFactor (factor);
-        ProbeProcessor large, announced;
-        for (auto* p : { &large, &announced })
-        {
-            p->prepareToPlay (48000.0, 256);
+        const auto large = prepared (factor, 256);
+        const auto announced = prepared (factor, 256);
+        const auto floats = prepared (factor, 256);
+        for (auto* p : { large.get(), announced.get(), floats.get() })
             p->sineCyclesPerHostSample = 0.01;
-            ASSERT_EQ (p->currentFactor(), factor);
-        }
 
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 100);
         midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 700);
         midi.addEvent (juce::MidiMessage::noteOff (1, 60), 999);
-        const auto big = render (large, midi, 1000);
-        EXPECT_LE (large.largestRender, 256 * factor);
+        const auto big = render (*large, midi, 1000);
+        EXPECT_LE (large->largestRender, 256 * factor);
 
         juce::AudioBuffer<double> expected (2, 1000);
         for (int start = 0; start < 1000; start += 256)
@@ -393,7 +392,7 @@ TEST_F (Oversampling, BlocksLargerThanAnnouncedRenderAsAnnouncedBlocks)
             const int length = std::min (256, 1000 - start);
             juce::MidiBuffer part;
             part.addEvents (midi, start, length, -start);
-            const auto block = render (announced, part, length);
+            const auto block = render (*announced, part, length);
             for (int ch = 0; ch < 2; ++ch)
                 expected.copyFrom (ch, start, block, ch, 0, length);
         }
@@ -402,18 +401,15 @@ TEST_F (Oversampling, BlocksLargerThanAnnouncedRenderAsAnnouncedBlocks)
             for (int i = 0; i < 1000; ++i)
                 ASSERT_EQ (big.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
 
-        ASSERT_EQ (large.numEvents, 3);
-        EXPECT_EQ (large.events[1].offset, (700 - 512) * factor);
-        EXPECT_EQ (large.events[2].offset, (999 - 768) * factor);
+        ASSERT_EQ (large->numEvents, 3);
+        EXPECT_EQ (large->events[1].offset, (700 - 512) * factor);
+        EXPECT_EQ (large->events[2].offset, (999 - 768) * factor);
 
         // The float path chunks as well and keeps its work buffer.
-        ProbeProcessor floats;
-        floats.prepareToPlay (48000.0, 256);
-        floats.sineCyclesPerHostSample = 0.01;
         juce::AudioBuffer<float> f (2, 1000);
         f.clear();
-        floats.processBlock (f, midi);
-        EXPECT_EQ (floats.doubleBuffer.getNumSamples(), 256);
+        floats->processBlock (f, midi);
+        EXPECT_EQ (floats->doubleBuffer.getNumSamples(), 256);
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ (f.getSample (0, i), (float) big.getSample (0, i)) << i;
     }
@@ -424,24 +420,19 @@ TEST_F (Oversampling, FloatAndDoubleBlocksAgree)
     for (int factor : { 2, 4 })
     {
         SCOPED_TRACE (factor);
-        forceFactor (factor);
-        ProbeProcessor d, f;
-        for (auto* p : { &d, &f })
-        {
-            p->prepareToPlay (44100.0, 128);
-            p->sineCyclesPerHostSample = 0.013;
-            ASSERT_EQ (p->currentFactor(), factor);
-        }
-        f.setProcessingPrecision (juce::AudioProcessor::singlePrecision);
+        const auto d = prepared (factor, 128, 44100.0);
+        const auto f = prepared (factor, 128, 44100.0);
+        d->sineCyclesPerHostSample = f->sineCyclesPerHostSample = 0.013;
+        f->setProcessingPrecision (juce::AudioProcessor::singlePrecision);
 
         for (int block = 0; block < 6; ++block)
         {
             const auto midi = block == 2 ? noteAt (17) : juce::MidiBuffer();
-            const auto expected = render (d, midi, 128);
+            const auto expected = render (*d, midi, 128);
             juce::AudioBuffer<float> out (2, 128);
             out.clear();
             auto m = midi;
-            f.processBlock (out, m);
+            f->processBlock (out, m);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 128; ++i)
                     ASSERT_EQ (out.getSample (ch, i), (float) expected.getSample (ch, i)) << block << " " << i;

@@ -80,51 +80,37 @@ TEST (SettingsFiles, GlobalFileLivesInTheUserConfigFolder)
     EXPECT_EQ (forceOsMode.load(), 1);
 }
 
-TEST (SettingsFiles, OsFactorReadsAsTwoOrFour)
+// os_factor reads as 2 or 4 only; force_os_mode is read as the integer stored.
+TEST (SettingsFiles, ReadsTheTwoOversamplingSettings)
 {
     RestoreSettings restore;
-    struct Case { const char* stored; float expected; };
+    struct Case { const char* factorText; const char* modeText; float factor; int mode; };
     const Case cases[] {
-        { "4.0", 4.0f }, { "4", 4.0f }, { "2", 2.0f },
-        { "8", 2.0f }, { "3", 2.0f }, { "4.5", 2.0f }, { "-4", 2.0f }, { "four", 2.0f }, { "", 2.0f },
-        { nullptr, 2.0f }, // absent
+        { "4.0", "2", 4.0f, 2 }, { "4", "1", 4.0f, 1 }, { "2", "0", 2.0f, 0 },
+        { "8", "7", 2.0f, 7 }, { "3", "-3", 2.0f, -3 }, { "4.5", "1.9", 2.0f, 1 },
+        { "-4", "on", 2.0f, 0 }, { "four", "", 2.0f, 0 }, { "", nullptr, 2.0f, 0 },
+        { nullptr, "2", 2.0f, 2 }, { nullptr, nullptr, 2.0f, 0 }, // absent keys
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.stored == nullptr ? "absent" : c.stored);
+        SCOPED_TRACE (testing::Message() << (c.factorText ? c.factorText : "absent") << " / "
+                                         << (c.modeText ? c.modeText : "absent"));
         vimbo::test::ScopedTemporaryHome home;
         juce::StringPairArray values;
-        values.set ("force_os_mode", "1");
-        if (c.stored != nullptr)
-            values.set ("os_factor", c.stored);
+        values.set ("other", "1");
+        if (c.factorText != nullptr)
+            values.set ("os_factor", c.factorText);
+        if (c.modeText != nullptr)
+            values.set ("force_os_mode", c.modeText);
         writeSettings (globalSettingsFile (home), values);
 
         osFactor.store (-1.0f);
-        readOsFactorSetting();
-        EXPECT_EQ (osFactor.load(), c.expected);
-    }
-}
-
-TEST (SettingsFiles, ForceOsModeIsReadAsStored)
-{
-    RestoreSettings restore;
-    struct Case { const char* stored; int expected; };
-    const Case cases[] { { "2", 2 }, { "1", 1 }, { "0", 0 }, { "7", 7 }, { "-3", -3 }, { "1.9", 1 }, { "on", 0 }, { nullptr, 0 } };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.stored == nullptr ? "absent" : c.stored);
-        vimbo::test::ScopedTemporaryHome home;
-        juce::StringPairArray values;
-        values.set ("os_factor", "4");
-        if (c.stored != nullptr)
-            values.set ("force_os_mode", c.stored);
-        writeSettings (globalSettingsFile (home), values);
-
         forceOsMode.store (99);
+        readOsFactorSetting();
         readForceOsModeSetting();
-        EXPECT_EQ (forceOsMode.load(), c.expected);
+        EXPECT_EQ (osFactor.load(), c.factor);
+        EXPECT_EQ (forceOsMode.load(), c.mode);
     }
 }
 
