@@ -48,7 +48,7 @@ namespace
     }
 }
 
-TEST (ValueTexts, EveryRuleFormatsAsSpecified)
+TEST (ValueTexts, EveryRuleFormatsItsText)
 {
     using R = ValueTextRule;
     struct Case { R rule; float value; const char* text; };
