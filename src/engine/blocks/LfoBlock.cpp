@@ -1,0 +1,533 @@
+#include "LfoBlock.h"
+#include "EngineRandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double semitoneRatio = 1.0594631433486938;
+    constexpr float minRate = 1e-5f;
+    constexpr float maxModulatedRate = 50.0f;
+}
+
+LfoBlock::LfoBlock() noexcept
+{
+    randomStart = EngineRandom::nextLfoStart();
+    randomX = randomStart;
+
+    for (int32_t i = 0; i < 11; ++i)
+    {
+        outputs[i].record.kind = PortRecord::perBlock;
+        outputs[i].record.polarity = PortRecord::bipolar;
+    }
+    for (auto* in : { &depthInput, &rateInput, &widthInput, &triggerInput, &gateInput })
+        in->clear (&silent.record);
+}
+
+int32_t LfoBlock::allocate (float rate_, const SharedTable* table, int32_t size) noexcept
+{
+    blockSize = std::clamp (size, 1, engineBlockSize);
+
+    if (table != nullptr && table->data != nullptr)
+    {
+        tableSize = table->size;
+        tableMask = table->mask;
+        sineTable = table->data;
+    }
+
+    randomHeld = 0.0f;
+    detune = 1.0f;
+    mainSmooth = 0.0f;
+    depthMod = rateMod = widthMod = 0.0f;
+    depthNow = depthBase = 1.0f;
+    rateParam = 0.2f;
+    freeRate = rate = 0.1f;
+    period = 1.0f / rate;
+    width = widthNow = 0.5f;
+    dirty = 1;
+    bpm = 120.0f;
+    syncMultiplier = 1.0;
+    sync = 0;
+    for (auto& u : uses)
+        u = 0;
+    sineOn = rampOn = squareOn = sawOn = triOn = randomOn = 0;
+    sawPolarity = 1.0f;
+    sinePhase = (float) (8192.0 * randomStart * 0.25);
+    ramp = randomStart;
+    tri = 0.0;
+    rising = 0;
+    squareLevel = 1.0f;
+    slopesPending = 0;
+    delayMs = 0.0f;
+    fadeMs = 0.01f;
+    fade = 1.0f;
+    gateOn = fadeCount = snap = 0;
+    activity = {};
+    wasActive = 0;
+
+    for (auto& out : outputs)
+        out.clear();
+    for (auto* in : { &depthInput, &rateInput, &widthInput, &triggerInput, &gateInput })
+        in->clear (&silent.record);
+
+    setSampleRate (rate_);
+    computeSlopes();
+    return 0;
+}
+
+void LfoBlock::setSampleRate (float sr) noexcept
+{
+    sampleRate = sr > 0.0f ? sr : 44100.0f;
+    samplesPerMs = sampleRate * 0.001f;
+    sampleTime = 1.0f / sampleRate;
+    depthCoef = (float) (1.0 - std::exp (-(double) blockSize / (8.0 * samplesPerMs)));
+    mainCoef = (float) (1.0 - std::exp (-1.0 / (8.0 * samplesPerMs)));
+    delayBlocks = (int32_t) (samplesPerMs * delayMs / (float) blockSize);
+    fadeCoef = (float) (1.0 - std::exp (-(double) blockSize / ((double) samplesPerMs * fadeMs)));
+}
+
+void LfoBlock::free() noexcept {}
+
+void LfoBlock::setRate (float r, double multiplier) noexcept
+{
+    rateParam = r;
+    syncMultiplier = multiplier;
+    freeRate = std::max (minRate, detune * r * 0.5f);
+    dirty = 1;
+}
+
+void LfoBlock::setSync (int32_t on, float tempo) noexcept
+{
+    sync = on;
+    bpm = tempo;
+    dirty = 1;
+}
+
+void LfoBlock::setDelay (float delay, float fadeTime) noexcept
+{
+    delayMs = std::max (0.0f, delay);
+    fadeMs = std::max (0.01f, fadeTime);
+    setSampleRate (sampleRate);
+}
+
+void LfoBlock::setDepth (float depth) noexcept { depthBase = depth; }
+
+void LfoBlock::setWidth (float w) noexcept
+{
+    width = std::clamp (w, 0.01f, 0.99f);
+    dirty = 1;
+    slopesPending = 1;
+}
+
+void LfoBlock::setWaves (int32_t sine, int32_t triangle, int32_t sawDown, int32_t sawUp, int32_t square, int32_t random) noexcept
+{
+    if (uses[sineUses] == 0) sineOn = sine;
+    if (uses[triUses] == 0) triOn = triangle;
+    if (uses[squareUses] == 0) squareOn = square;
+    if (uses[randomUses] == 0) randomOn = random;
+    if (uses[sawUses] == 0)
+    {
+        sawOn = (sawDown != 0 || sawUp != 0) ? 1 : 0;
+        sawPolarity = sawDown != 0 ? 1.0f : -1.0f;
+    }
+    rampOn = (triOn != 0 || sawOn != 0 || squareOn != 0 || randomOn != 0) ? 1 : 0;
+}
+
+void LfoBlock::setDetune (float amount) noexcept
+{
+    detune = 1.0f - amount * (float) randomStart * 0.2f;
+    freeRate = std::max (minRate, rateParam * 0.5f * detune);
+    dirty = 1;
+}
+
+ModInput* LfoBlock::input (int32_t port) noexcept
+{
+    switch (port)
+    {
+        case rateIn:    return &rateInput;
+        case depthIn:   return &depthInput;
+        case widthIn:   return &widthInput;
+        case triggerIn: return &triggerInput;
+        case gateIn:    return &gateInput;
+        default:        return nullptr;
+    }
+}
+
+const ModInput* LfoBlock::findInput (int32_t port) const noexcept
+{
+    return const_cast<LfoBlock*> (this)->input (port);
+}
+
+OutputPort* LfoBlock::output (int32_t port) noexcept
+{
+    return (port >= mainOut && port <= randomRawOut) ? &outputs[port - mainOut] : nullptr;
+}
+
+const PortRecord* LfoBlock::peekOutput (int32_t port) const noexcept
+{
+    auto* out = const_cast<LfoBlock*> (this)->output (port);
+    return out != nullptr ? &out->record : nullptr;
+}
+
+int32_t LfoBlock::waveCounterOf (int32_t port) const noexcept
+{
+    switch (port)
+    {
+        case mainOut:                                      return mainUses;
+        case sineOut: case sineRawOut: case sineSecondOut: return sineUses;
+        case randomOut: case randomRawOut:                 return randomUses;
+        case squareOut: case squareRawOut:                 return squareUses;
+        case triangleOut:                                  return triUses;
+        case sawOut: case sawRawOut:                       return sawUses;
+        default:                                           return -1;
+    }
+}
+
+int32_t LfoBlock::connect (int32_t port, const PortRecord* source, uint32_t sourceId, uint32_t kind, uint32_t add) noexcept
+{
+    auto* in = input (port);
+    if (in == nullptr)
+        return 0;
+    if (port >= triggerIn)
+        kind = add = 0;
+    if (port == widthIn)
+        dirty = 1;
+    return in->connect (sourceId, source, kind, add);
+}
+
+void LfoBlock::disconnect (int32_t port, uint32_t sourceId) noexcept
+{
+    if (auto* in = input (port))
+    {
+        in->disconnect (sourceId);
+        if (port <= widthIn)
+            dirty = 1;
+    }
+}
+
+void LfoBlock::setAmount (int32_t port, uint32_t sourceId, float amount) noexcept
+{
+    if (port >= rateIn && port <= widthIn)
+        input (port)->setAmount (sourceId, amount);
+}
+
+PortRecord* LfoBlock::getOutput (int32_t port) noexcept
+{
+    const int32_t counter = waveCounterOf (port);
+    if (counter < 0)
+        return nullptr;
+
+    activity.take (uses[counter]);
+
+    switch (counter)
+    {
+        case sineUses:   sineOn = 1; break;
+        case randomUses: randomOn = 1; rampOn = 1; break;
+        case squareUses: squareOn = 1; rampOn = 1; break;
+        case triUses:    triOn = 1; rampOn = 1; break;
+        case sawUses:    sawOn = 1; rampOn = 1; break;
+        default: break;
+    }
+    return &output (port)->record;
+}
+
+void LfoBlock::releaseSource (int32_t port) noexcept
+{
+    const int32_t counter = waveCounterOf (port);
+    if (counter >= 0)
+        activity.give (uses[counter]);
+}
+
+LfoBlock::SharedState LfoBlock::getSharedState() const noexcept
+{
+    return { sinePhase, (float) ramp, rising, (int32_t) squareLevel };
+}
+
+void LfoBlock::setSharedState (const SharedState& s) noexcept
+{
+    sinePhase = s.sinePhase;
+    ramp = s.ramp;
+    rising = s.rising;
+    squareLevel = (float) s.squareLevel;
+}
+
+void LfoBlock::computeSlopes() noexcept
+{
+    fallSlope = 2.0 * rate / (1.0 - widthNow);
+    riseSlope = 2.0 * rate / widthNow;
+    riseEnd = 1.0 - fallSlope * period * widthNow;
+}
+
+void LfoBlock::combineInputs() noexcept
+{
+    rateMod = sumFirstValues (rateInput);
+    widthMod = sumFirstValues (widthInput);
+
+    // Depth: connections of one source count once, with the largest value
+    // among them and the amount of the first.
+    depthMod = 0.0f;
+    for (int32_t i = 0; i < depthInput.count; ++i)
+    {
+        const auto& first = depthInput.slots[i];
+        bool seen = false;
+        for (int32_t j = 0; j < i && ! seen; ++j)
+            seen = depthInput.slots[j].sourceId == first.sourceId;
+        if (seen)
+            continue;
+
+        float value = 0.0f;
+        for (int32_t j = i; j < depthInput.count; ++j)
+        {
+            const auto& slot = depthInput.slots[j];
+            if (slot.sourceId != first.sourceId)
+                continue;
+            const float v = slot.source->firstValue();
+            float x = slot.sourceKind == 2 ? std::max (0.0f, v + 0.5f) : std::max (0.0f, v);
+            if (slot.amount < 0.0f)
+                x = 1.0f - std::max (0.0f, v);
+            value = std::max (value, x);
+        }
+
+        const float a = first.amount;
+        if (! (a > 0.0f))
+            value = -(1.0f - value);
+        depthMod += a * value;
+    }
+}
+
+void LfoBlock::clearOutputs() noexcept
+{
+    for (int32_t port = mainOut; port <= randomRawOut; ++port)
+        if (port != randomOut && port != randomRawOut)
+            output (port)->clear();
+}
+
+void LfoBlock::processBlock() noexcept
+{
+    if (activity.active == 0)
+    {
+        if (wasActive != 0)
+        {
+            clearOutputs();
+            wasActive = 0;
+        }
+        return;
+    }
+    wasActive = 1;
+
+    if (! triggerInput.isEmpty() && sumFirstValuesUnweighted (triggerInput) > 0.4f)
+    {
+        sinePhase = 0.0f;
+        ramp = 1.0;
+        rising = 0;
+        squareLevel = 1.0f;
+        snap = 1;
+    }
+
+    combineInputs();
+
+    if (depthInput.isEmpty())
+    {
+        depthNow = depthBase;
+    }
+    else
+    {
+        depthNow += (depthMod + depthBase - depthNow) * depthCoef;
+        if (depthNow < 1e-10f)
+            depthNow = 0.0f;
+    }
+
+    float base = freeRate;
+    if (sync != 0)
+        base = syncMultiplier >= 0.0 ? (float) (bpm * syncMultiplier / 60.0)
+                                     : (float) (bpm / (-syncMultiplier * 60.0));
+    // A zero tempo or multiplier would stop the ramp and divide by zero.
+    if (! (base >= minRate))
+        base = minRate;
+
+    if (rateMod != 0.0f)
+    {
+        rate = std::clamp ((float) (base * std::pow (semitoneRatio, (double) rateMod)), minRate, maxModulatedRate);
+        dirty = 1;
+    }
+    else if (dirty != 0)
+    {
+        rate = base;
+    }
+    period = 1.0f / rate;
+
+    if (widthMod != 0.0f)
+    {
+        widthNow = std::clamp (width + widthMod, 0.01f, 0.99f);
+        dirty = 1;
+    }
+    else
+    {
+        widthNow = width;
+    }
+
+    if (dirty != 0)
+    {
+        computeSlopes();
+        dirty = 0;
+    }
+
+    const double T = (double) blockSize * sampleTime;
+    const float g = fade * depthNow;
+
+    float sineScaled = 0.0f, sawScaled = 0.0f, squareScaled = 0.0f, triScaled = 0.0f;
+
+    if (sineOn != 0)
+    {
+        double phase = sinePhase + (double) tableSize * T * rate;
+        phase = std::fmod (phase, (double) tableSize);
+        if (phase < 0.0)
+            phase += tableSize;
+        sinePhase = (float) phase;
+
+        const int32_t i0 = ((int32_t) phase) & tableMask;
+        const double frac = phase - std::floor (phase);
+        const float value = sineTable != nullptr ? (float) (sineTable[i0] + (sineTable[i0 + 1] - sineTable[i0]) * frac) : 0.0f;
+        sineScaled = g * value;
+        if (uses[sineUses] != 0)
+        {
+            outputs[sineOut - mainOut].fill (sineScaled);
+            outputs[sineRawOut - mainOut].fill (value);
+            outputs[sineSecondOut - mainOut].fill (value);
+        }
+    }
+
+    bool wrapped = false;
+    if (rampOn != 0)
+    {
+        ramp -= T * fallSlope;
+        if (rising != 0)
+        {
+            tri += T * riseSlope;
+            if (ramp < riseEnd)
+            {
+                squareLevel = 1.0f;
+                rising = 0;
+                ramp = 1.0 - riseEnd + ramp;
+            }
+        }
+        else
+        {
+            tri = ramp;
+            if (ramp < -1.0)
+            {
+                ramp += 2.0;
+                rising = 1;
+                squareLevel = 0.0f;
+                wrapped = true;
+                if (slopesPending != 0)
+                {
+                    computeSlopes();
+                    slopesPending = 0;
+                }
+            }
+        }
+    }
+
+    // The ramp can step past the turning points by up to one block; the
+    // written triangle stays inside [-1, 1].
+    const float triValue = (float) std::clamp (tri, -1.0, 1.0);
+
+    if (sawOn != 0)
+    {
+        const float r = (float) std::clamp (ramp, -1.0, 1.0) * sawPolarity;
+        sawScaled = g * r;
+        if (uses[sawUses] != 0)
+        {
+            outputs[sawOut - mainOut].fill (sawScaled);
+            outputs[sawRawOut - mainOut].fill (r);
+        }
+    }
+
+    if (squareOn != 0)
+    {
+        const float r = 2.0f * (squareLevel - 0.5f);
+        squareScaled = r * g;
+        if (uses[squareUses] != 0)
+        {
+            outputs[squareOut - mainOut].fill (squareScaled);
+            outputs[squareRawOut - mainOut].fill (r);
+        }
+    }
+
+    if (randomOn != 0)
+    {
+        randomX = 4.0 * 0.999999999999999 * randomX * (1.0 - randomX);
+        randomX = std::clamp (randomX, 1e-16, 0.9999999999999999);
+        if (wrapped)
+        {
+            randomHeld = (float) (2.0 * randomX - 1.0);
+            heldRandomScaled = g * randomHeld;
+        }
+        if (uses[randomUses] != 0)
+        {
+            outputs[randomRawOut - mainOut].fill (randomHeld);
+            outputs[randomOut - mainOut].fill (g * randomHeld);
+        }
+    }
+
+    if (triOn != 0)
+    {
+        triScaled = g * triValue;
+        if (uses[triUses] != 0)
+            outputs[triangleOut - mainOut].fill (triScaled);
+    }
+
+    if (uses[mainUses] != 0)
+    {
+        float target = 0.0f;
+        if (sineOn != 0) target += sineScaled;
+        if (sawOn != 0) target += sawScaled;
+        if (squareOn != 0) target += squareScaled;
+        if (randomOn != 0) target += heldRandomScaled;
+        if (triOn != 0) target += triScaled;
+
+        if (snap != 0)
+            mainSmooth = target;
+        mainSmooth = flushTiny (mainSmooth);
+        auto* buf = outputs[0].buffer;
+        for (int32_t i = 0; i < blockSize; ++i)
+        {
+            mainSmooth += (target - mainSmooth) * mainCoef;
+            buf[i] = mainSmooth;
+        }
+        mainSmooth = flushTiny (mainSmooth);
+    }
+
+    if (gateInput.isEmpty())
+    {
+        fade = 1.0f;
+        fadeCount = 0;
+    }
+    else
+    {
+        const float G = sumFirstValuesUnweighted (gateInput);
+        if (G > 0.4f)
+        {
+            snap = 1;
+            if (gateOn == 0)
+                fade = 0.0f;
+            gateOn = 1;
+        }
+        else if (G < 0.1f)
+        {
+            snap = 0;
+            gateOn = 0;
+            fadeCount = 0;
+        }
+        else
+        {
+            snap = gateOn;
+        }
+
+        if (gateOn != 0 && ++fadeCount > delayBlocks)
+            fade += (1.0f - fade) * fadeCoef;
+        fade = flushTiny (fade);
+    }
+}
