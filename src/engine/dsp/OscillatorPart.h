@@ -18,8 +18,8 @@ public:
     // nothing: the tables are the process-wide bank.
     void prepare (int32_t rate);
 
-    // One sample of each waveform. Before the first prepare it writes the
-    // last outputs (zeros).
+    // One sample of each waveform; a null pointer skips that waveform's
+    // reads. Before the first prepare it writes the last outputs (zeros).
     void render (float frequency, double* saw, double* rect, double* triangle, double* sine) noexcept;
 
     void resetPhase() noexcept;

@@ -19,5 +19,6 @@ void WTableOsc::restart() noexcept
 void WTableOsc::setTableSet (const WaveTableSet* set) noexcept
 {
     tableSet = set;
+    table = nullptr;
     selectTable();
 }

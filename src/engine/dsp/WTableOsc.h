@@ -18,6 +18,7 @@ public:
     void restart() noexcept;
 
     void setTableSet (const WaveTableSet* set) noexcept;
+    const WaveTableSet* getTableSet() const noexcept { return tableSet; }
 
     // Cycles per sample, clamped to [0, 1] (NaN gives 0).
     void setIncrement (double inc) noexcept
@@ -44,9 +45,13 @@ public:
         if (table == nullptr || table->samples == nullptr || table->length <= 0)
             return 0.0f;
 
-        double f = x - std::floor (x);
+        double f = x;
         if (! (f >= 0.0 && f < 1.0))
-            f = 0.0;
+        {
+            f = x - std::floor (x);
+            if (! (f >= 0.0 && f < 1.0))
+                f = 0.0;
+        }
 
         const double position = f * (double) table->length;
         const int32_t i = (int32_t) position;
@@ -59,7 +64,13 @@ public:
 private:
     void selectTable() noexcept
     {
-        table = tableSet != nullptr && tableSet->count > 0 ? &tableSet->tables[tableSet->findTable (increment)] : nullptr;
+        if (tableSet == nullptr || tableSet->count <= 0)
+        {
+            table = nullptr;
+            return;
+        }
+        const int32_t hint = table != nullptr ? (int32_t) (table - tableSet->tables) : 0;
+        table = &tableSet->tables[tableSet->findTable (increment, hint)];
     }
 
     double phase = 0.0;

@@ -26,12 +26,14 @@ struct WaveTableSet
     // interpolation folds almost nothing.
     WaveTableSet (Shape shape, int32_t baseLength, float factor);
 
-    // The table for an increment: the first whose topFreq exceeds it, or the last.
-    int32_t findTable (double increment) const noexcept
+    // The table for an increment: the first whose topFreq exceeds it, or the
+    // last. The search walks from a hint (the table chosen before), so a
+    // gliding increment costs a step or two.
+    int32_t findTable (double increment, int32_t hint = 0) const noexcept
     {
-        int32_t i = 0;
-        if (increment >= tables[count / 2].topFreq)
-            i = count / 2 + 1;
+        int32_t i = hint > 0 && hint < count ? hint : 0;
+        while (i > 0 && increment < tables[i - 1].topFreq)
+            --i;
         while (i < count - 1 && increment >= tables[i].topFreq)
             ++i;
         return i;

@@ -134,11 +134,23 @@ TEST (WaveTables, TableChoiceFollowsTheIncrement)
 
     EXPECT_EQ (saw.findTable (0.6), saw.count - 1);
 
-    // Band-limited for every increment below the last table's limit.
-    for (double inc = 1e-5; inc < 0.5; inc *= 1.01)
+    // The first table whose topFreq exceeds the increment, whatever the hint;
+    // band-limited for every increment below the last table's limit.
+    for (double inc = 1e-5; inc < 0.6; inc *= 1.01)
     {
-        const auto& t = saw.tables[saw.findTable (inc)];
-        EXPECT_LT (t.harmonics * inc, 0.5) << inc;
+        int32_t expected = saw.count - 1;
+        for (int32_t i = 0; i < saw.count - 1; ++i)
+            if (saw.tables[i].topFreq > inc)
+            {
+                expected = i;
+                break;
+            }
+        for (int32_t hint : { 0, 10, 25, 49, 80, -3 })
+        {
+            ASSERT_EQ (saw.findTable (inc, hint), expected) << inc << " from " << hint;
+        }
+        if (inc < 0.5)
+            EXPECT_LT (saw.tables[expected].harmonics * inc, 0.5) << inc;
     }
 }
 
