@@ -150,7 +150,9 @@ TEST (WaveTables, TableChoiceFollowsTheIncrement)
             ASSERT_EQ (saw.findTable (inc, hint), expected) << inc << " from " << hint;
         }
         if (inc < 0.5)
+        {
             EXPECT_LT (saw.tables[expected].harmonics * inc, 0.5) << inc;
+        }
     }
 }
 
