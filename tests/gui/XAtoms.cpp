@@ -1,0 +1,26 @@
+#include <X11/Xlib.h>
+
+#include <initializer_list>
+
+namespace vimbo::test
+{
+    // A bare X server without a window manager (Xvfb) lacks the window-manager
+    // atoms that JUCE looks up without creating them, and JUCE then sets
+    // window properties with a null atom. Creating them first, before JUCE
+    // opens its display, makes windows behave as on a desktop. The connection
+    // stays open: a bare server resets, atoms and all, when its last client
+    // leaves.
+    void prepareBareXServer()
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+
+        for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                  "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                  "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO" })
+            XInternAtom (display, name, False);
+
+        XSync (display, False);
+    }
+}
