@@ -205,7 +205,7 @@ namespace
     // window shows it with each page image, at the window's design size.
     juce::Image contactSheet()
     {
-        constexpr int width = 2400, pad = 16;
+        constexpr int width = 2600, pad = 16;
         std::vector<std::pair<juce::String, std::vector<juce::Image>>> rows;
 
         for (const auto& e : art::catalogue)
@@ -245,7 +245,7 @@ namespace
         y += rowH + pad;
 
         const int panelsTop = y;
-        const int height = panelsTop + 520 + 300;
+        const int height = panelsTop + 300 + 160;
         juce::Image sheet (juce::Image::ARGB, width, height, true);
         juce::Graphics g (sheet);
         g.fillAll (juce::Colour (0xff2c2f33));
@@ -267,9 +267,9 @@ namespace
         for (auto id : { Id::background, Id::overlayVco2, Id::overlayVco3, Id::overlayVcf2, Id::modMatrixBackground, Id::logo })
         {
             const auto im = art::image (id);
-            const float scale = juce::jmin (480.0f / (float) im.getHeight(), 0.25f * (id == Id::background ? 1.5f : 1.0f) * 4.0f);
-            const int w = (int) ((float) im.getWidth() * juce::jmin (scale, 480.0f / (float) im.getHeight()));
-            const int h = (int) ((float) im.getHeight() * juce::jmin (scale, 480.0f / (float) im.getHeight()));
+            const float scale = juce::jmin (1.0f, 260.0f / (float) im.getHeight());
+            const int w = (int) ((float) im.getWidth() * scale);
+            const int h = (int) ((float) im.getHeight() * scale);
             g.setColour (juce::Colours::white);
             g.drawText (art::entry (id).file, px, panelsTop, 400, 18, juce::Justification::left);
             g.drawImage (im, { (float) px, (float) panelsTop + 22.0f, (float) w, (float) h });
@@ -283,7 +283,7 @@ namespace
             juce::String (juce::CharPointer_UTF8 ("\xc3\x80\xc3\x81\xc3\x82\xc3\x83\xc3\x84\xc3\x85\xc3\x86\xc3\x87\xc3\x88\xc3\x89\xc3\x8a\xc3\x8b \xc3\x91\xc3\x96\xc3\x98\xc3\x9c\xc3\x9f \xc3\xa0\xc3\xa1\xc3\xa2\xc3\xa4\xc3\xa5\xc3\xa6\xc3\xa7\xc3\xa8\xc3\xa9\xc3\xaa\xc3\xab\xc3\xaf\xc3\xb1\xc3\xb6\xc3\xb8\xc3\xbc\xc3\xbf")),
             symbols::tick() + " " + symbols::heavyTick() + " " + symbols::cross() + " " + symbols::star() + " " + symbols::hollowStar(),
         };
-        int sy = panelsTop + 520;
+        int sy = panelsTop + 300;
         for (const auto& line : specimen)
         {
             g.setColour (juce::Colours::white);
