@@ -142,8 +142,10 @@ namespace vimbo::layout
         { "tk_vmb_vco3trig_b",   Kind::button,     26, { 605, 441, 54, 54 },   "TRIG",  Caption::left },
     };
 
-    // Areas 1 to 4 (wave positions), then 5 to 9 (range positions).
-    constexpr Area vco1Areas[] {
+    // Areas 1 to 4 (wave positions), then 5 to 9 (range positions); the
+    // wave and range knobs have the same places on oscillators 1 and 2.
+    static_assert (vco::wave == (int) vco::wave2 && vco::range == (int) vco::range2);
+    constexpr Area vcoAreas[] {
         { { 519, 310, 40, 30 }, vco::wave, 0.0f,  "", "saw" },
         { { 519, 192, 40, 30 }, vco::wave, 0.33f, "", "square" },
         { { 637, 192, 40, 30 }, vco::wave, 0.66f, "", "triangle" },
@@ -153,18 +155,6 @@ namespace vimbo::layout
         { { 320, 223, 37, 35 }, vco::range, 2.0f, "8'" },
         { { 365, 210, 45, 35 }, vco::range, 3.0f, "4'" },
         { { 420, 225, 35, 35 }, vco::range, 4.0f, "2'" },
-    };
-
-    constexpr Area vco2Areas[] {
-        { { 519, 310, 40, 30 }, vco::wave2, 0.0f,  "", "saw" },
-        { { 519, 192, 40, 30 }, vco::wave2, 0.33f, "", "square" },
-        { { 637, 192, 40, 30 }, vco::wave2, 0.66f, "", "triangle" },
-        { { 637, 310, 40, 30 }, vco::wave2, 1.0f,  "", "sine" },
-        { { 275, 300, 40, 45 }, vco::range2, 0.0f, "32'" },
-        { { 285, 250, 40, 45 }, vco::range2, 1.0f, "16'" },
-        { { 320, 223, 37, 35 }, vco::range2, 2.0f, "8'" },
-        { { 365, 210, 45, 35 }, vco::range2, 3.0f, "4'" },
-        { { 420, 225, 35, 35 }, vco::range2, 4.0f, "2'" },
     };
 
     // The oscillator 3 ring starts one octave lower; its sixth label, past the
@@ -209,18 +199,12 @@ namespace vimbo::layout
         { "tk_vmb_vcf2pan_s",  Kind::knob,       3,  { 1183, 201, 125, 170 }, "PAN",       Caption::below },
     };
 
-    constexpr Area vcf1Areas[] {
+    static_assert (vcf::type == (int) vcf::type2);
+    constexpr Area vcfAreas[] {
         { { 915, 320, 50, 40 }, vcf::type, 0.0f, "LP" },
         { { 945, 225, 50, 40 }, vcf::type, 1.0f, "BP" },
         { { 1075, 225, 50, 40 }, vcf::type, 2.0f, "HP" },
         { { 1110, 320, 50, 40 }, vcf::type, 3.0f, "NOTCH" },
-    };
-
-    constexpr Area vcf2Areas[] {
-        { { 915, 320, 50, 40 }, vcf::type2, 0.0f, "LP" },
-        { { 945, 225, 50, 40 }, vcf::type2, 1.0f, "BP" },
-        { { 1075, 225, 50, 40 }, vcf::type2, 2.0f, "HP" },
-        { { 1110, 320, 50, 40 }, vcf::type2, 3.0f, "NOTCH" },
     };
 
     //==========================================================================
@@ -305,14 +289,7 @@ namespace vimbo::layout
         { "tk_vmb_lfo2mono_b",  Kind::button,     28, { 988, 965, 96, 48 },    "",      Caption::none },
     };
 
-    constexpr Area lfo1Areas[] {
-        { { 1110, 850, 50, 40 }, lfo::wave, 3.0f, "", "random" },
-        { { 1075, 750, 50, 40 }, lfo::wave, 2.0f, "", "square" },
-        { { 945, 750, 50, 40 },  lfo::wave, 1.0f, "", "sine" },
-        { { 915, 850, 50, 40 },  lfo::wave, 0.0f, "", "triangle" },
-    };
-
-    constexpr Area lfo2Areas[] {
+    constexpr Area lfoAreas[] {
         { { 1110, 850, 50, 40 }, lfo::wave, 3.0f, "", "random" },
         { { 1075, 750, 50, 40 }, lfo::wave, 2.0f, "", "square" },
         { { 945, 750, 50, 40 },  lfo::wave, 1.0f, "", "sine" },
@@ -348,17 +325,17 @@ namespace vimbo::layout
 
     //==========================================================================
     // The module panels.
-    constexpr Panel vco1Panel { "VCO1", oscillatorPage, spanOf (vco1Controls), spanOf (vco1Areas) };
-    constexpr Panel vco2Panel { "VCO2", oscillatorPage, spanOf (vco2Controls), spanOf (vco2Areas) };
+    constexpr Panel vco1Panel { "VCO1", oscillatorPage, spanOf (vco1Controls), spanOf (vcoAreas) };
+    constexpr Panel vco2Panel { "VCO2", oscillatorPage, spanOf (vco2Controls), spanOf (vcoAreas) };
     constexpr Panel vco3Panel { "VCO3", oscillatorPage, spanOf (vco3Controls), spanOf (vco3Areas) };
-    constexpr Panel vcf1Panel { "VCF1", filterPage, spanOf (vcf1Controls), spanOf (vcf1Areas) };
-    constexpr Panel vcf2Panel { "VCF2", filterPage, spanOf (vcf2Controls), spanOf (vcf2Areas) };
+    constexpr Panel vcf1Panel { "VCF1", filterPage, spanOf (vcf1Controls), spanOf (vcfAreas) };
+    constexpr Panel vcf2Panel { "VCF2", filterPage, spanOf (vcf2Controls), spanOf (vcfAreas) };
     constexpr Panel eg1Panel { "EG1", envelopePage, spanOf (eg1Controls), {} };
     constexpr Panel eg2Panel { "EG2", envelopePage, spanOf (eg2Controls), {} };
     constexpr Panel eg3Panel { "EG3", envelopePage, spanOf (eg3Controls), {} };
     constexpr Panel noisePanel { "NOISE", noisePage, spanOf (noiseControls), spanOf (noiseAreas) };
-    constexpr Panel lfo1Panel { "LFO1", lfoPage, spanOf (lfo1Controls), spanOf (lfo1Areas) };
-    constexpr Panel lfo2Panel { "LFO2", lfoPage, spanOf (lfo2Controls), spanOf (lfo2Areas) };
+    constexpr Panel lfo1Panel { "LFO1", lfoPage, spanOf (lfo1Controls), spanOf (lfoAreas) };
+    constexpr Panel lfo2Panel { "LFO2", lfoPage, spanOf (lfo2Controls), spanOf (lfoAreas) };
     constexpr Panel arpPanel { "ARP", arpPage, spanOf (arpControls), spanOf (arpAreas) };
 
     //==========================================================================
