@@ -2,6 +2,7 @@
 
 #include "engine/blocks/EngineRandom.h"
 #include "engine/blocks/SharedTables.h"
+#include "helpers/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -347,6 +348,45 @@ TEST_F (SynthEngineFixture, ResetSilencesEveryVoiceWithoutTouchingThePatch)
         EXPECT_EQ (impl.getVoice (v).findInput (137)->count, 1);
     }
     EXPECT_EQ (impl.getGlobalPart().getHeldCount(), 0);
+}
+
+TEST_F (SynthEngineFixture, RenderingAndRoutingAllocateNothing)
+{
+    synth->setPlayMode (3, 1);
+    for (int v = 0; v < 16; ++v)
+    {
+        synth->getOutput (0, v);
+        synth->getOutput (1, v);
+    }
+
+    vimbo::test::ScopedAllocationCounter allocations;
+
+    synth->setNoiseParams (2, 12000.0, 0.707, 40.0, 0.707, -6.0, 0.2);
+    synth->setVoiceParams (0, 1, 4.0, 20.0, 0, 1.0, 1, 0);
+    synth->setVoiceParams (1, 3, 6.0, 0.0, 1, 2.0, 1, 1);
+    synth->setArpeggiator (1, 2, 0, 2, 8.0, 0, 1.0f, 1.0, 0.5);
+    synth->setArpSteps (4, 2, 1, 0, 1, 2);
+    synth->setGlide (50.0, 2, 1);
+    for (int n = 48; n < 70; n += 3)
+        vimbo::test::noteOn (*synth, n);
+    synth->setModWheel (0.5f, -1);
+    synth->setPitchBend (-0.3f, -1);
+    synth->connectModulation (45, 25, 1197, synth->getOutput (25, 2), 2, 2);
+    synth->setModulationAmount (45, 25, 1197, 24.0f, 2);
+    runBlocks (*synth, 300);
+
+    synth->setNoiseParams (3, 9000.0, 1.0, 30.0, 0.707, -3.0, 0.0);
+    synth->setSampleRate (88200.0);
+    runBlocks (*synth, 2500);
+    synth->setSampleRate (44100.0);
+    synth->setArpeggiator (0, 2, 0, 2, 8.0, 0, 1.0f, 1.0, 0.5);
+    runBlocks (*synth, 1200);
+    synth->disconnectModulation (45, 25, 1197, 2);
+    synth->releaseSource (25, 2);
+    synth->reset();
+    runBlocks (*synth, 10);
+
+    EXPECT_EQ (allocations.count(), 0u);
 }
 
 //==============================================================================

@@ -245,7 +245,9 @@ void GlobalPart::runArpeggiator (int32_t externalStep) noexcept
         clockAcc += blockMs;
         if (clockPhase == 0)
         {
-            if (clockAcc >= firstStepMs)
+            // A re-armed clock sits one block before the step; rounding must
+            // not push that step a whole period later.
+            if (clockAcc >= firstStepMs - 1e-9)
             {
                 clockPhase = 2;
                 clockAcc -= firstStepMs;
