@@ -103,10 +103,22 @@ Spectrum powerSpectrum (const std::vector<double>& x, double sampleRate, size_t 
     return s;
 }
 
-double gainDbAt (double inputRms, const std::vector<double>& output, size_t settle)
+double amplitudeAt (const std::vector<double>& x, size_t start, double hz, double sampleRate)
 {
-    const size_t n = output.size() > settle ? output.size() - settle : 0;
-    return toDb (rms (output.data() + settle, n) / inputRms);
+    const double cycles = std::floor ((double) (x.size() - std::min (start, x.size())) * hz / sampleRate);
+    const auto n = (size_t) std::llround (cycles * sampleRate / hz);
+    if (n == 0)
+        return 0.0;
+
+    double s = 0.0, c = 0.0;
+    const double w = 2.0 * 3.141592653589793 * hz / sampleRate;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double v = x[start + i];
+        s += v * std::sin (w * (double) i);
+        c += v * std::cos (w * (double) i);
+    }
+    return 2.0 * std::sqrt (s * s + c * c) / (double) n;
 }
 
 void writeWav (const juce::File& file, const std::vector<double>& x, double sampleRate)

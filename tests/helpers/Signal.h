@@ -40,9 +40,9 @@ struct Spectrum
 };
 Spectrum powerSpectrum (const std::vector<double>& x, double sampleRate, size_t fftSize);
 
-// Gain in dB of a linear system at one frequency: the RMS of the steady output
-// over the RMS of the input sine.
-double gainDbAt (double inputRms, const std::vector<double>& output, size_t settle);
+// Amplitude of the component at hz in x[start..], by correlation with a sine
+// and a cosine over a whole number of cycles (harmonics and noise drop out).
+double amplitudeAt (const std::vector<double>& x, size_t start, double hz, double sampleRate);
 
 // Writes a mono 32-bit float WAV, for listening to what a test renders.
 void writeWav (const juce::File& file, const std::vector<double>& x, double sampleRate);

@@ -1,14 +1,16 @@
 #include "DspUnit.h"
 
+#include "FilterBlock.h"
 #include "OscillatorPart.h"
 
-class FilterPart {};
 class ReverbPart {};
 
 DspUnit::DspUnit (int32_t k) : kind (k)
 {
     if (kind == oscillatorKind)
         oscillator = std::make_unique<OscillatorPart>();
+    else if (kind == filterKind)
+        filter = std::make_unique<FilterPart>();
 }
 
 DspUnit::~DspUnit()
@@ -22,12 +24,20 @@ void DspUnit::prepare (const juce::dsp::ProcessSpec& spec)
 {
     if (oscillator != nullptr)
         oscillator->prepare ((int32_t) spec.sampleRate);
+
+    if (filter != nullptr)
+    {
+        filter->context.setSampleRate ((double) (int32_t) spec.sampleRate);
+        filter->context.setRateDivisor (1);
+    }
 }
 
 void DspUnit::reset()
 {
     if (oscillator != nullptr)
         oscillator->resetPhase();
+    if (filter != nullptr)
+        filter->block.reset();
 }
 
 void DspUnit::process (juce::AudioBuffer<double>&) {}
@@ -85,9 +95,38 @@ void DspUnit::refreshRate() noexcept
         oscillator->refreshRate();
 }
 
-void DspUnit::filterSample (double&) noexcept {}
-void DspUnit::setFilterCutoff (float) noexcept {}
-void DspUnit::setFilterResonance (float) noexcept {}
-void DspUnit::setFilterModel (int32_t) noexcept {}
-void DspUnit::setFilterMode (int32_t) noexcept {}
-void DspUnit::resetFilter() noexcept {}
+void DspUnit::filterSample (double& sample) noexcept
+{
+    if (filter != nullptr)
+        filter->block.processSample (sample);
+}
+
+void DspUnit::setFilterCutoff (float hz) noexcept
+{
+    if (filter != nullptr)
+        filter->block.setCutoff (hz);
+}
+
+void DspUnit::setFilterResonance (float resonance) noexcept
+{
+    if (filter != nullptr)
+        filter->block.setResonance (resonance);
+}
+
+void DspUnit::setFilterModel (int32_t model) noexcept
+{
+    if (filter != nullptr)
+        filter->block.setModel (model);
+}
+
+void DspUnit::setFilterMode (int32_t mode) noexcept
+{
+    if (filter != nullptr)
+        filter->block.setMode (mode);
+}
+
+void DspUnit::resetFilter() noexcept
+{
+    if (filter != nullptr)
+        filter->block.reset();
+}

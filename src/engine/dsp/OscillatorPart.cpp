@@ -1,5 +1,7 @@
 #include "OscillatorPart.h"
 
+#include "FastMath.h"
+
 #include <cmath>
 
 namespace
@@ -10,16 +12,6 @@ namespace
             return x;
         const double f = x - std::floor (x);
         return f >= 0.0 && f < 1.0 ? f : 0.0;
-    }
-
-    // tanh through one exp: within 1e-7 of the exact value (as close as the
-    // C library's tanhf) at a third of its cost.
-    float tanhOfSine (float x) noexcept
-    {
-        if (! (std::abs (x) < 9.0f))
-            return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
-        const float e = std::exp (2.0f * x);
-        return (e - 1.0f) / (e + 1.0f);
     }
 }
 
@@ -84,7 +76,7 @@ void OscillatorPart::render (float frequency, double* saw, double* rect, double*
     if (sine != nullptr)
     {
         const float scale = mode == 1 ? 1.0f : (mode == 2 ? 1.005f : 1.001f);
-        lastOutputs[3] = -tanhOfSine (1.2f * sineOsc.read (p)) * scale;
+        lastOutputs[3] = -fastTanh (1.2f * sineOsc.read (p)) * scale;
         *sine = lastOutputs[3];
     }
 

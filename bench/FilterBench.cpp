@@ -1,0 +1,121 @@
+// Costs of the voice filters: 16 voices with VCF1 active, and how much of it
+// is the per-sample coefficient update of the state-variable model.
+// Run by hand: ./build/bench/vimbo_filter_bench
+#include "engine/dsp/FilterBlock.h"
+#include "engine/voice/VoiceFilter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int B = VoiceFilter::maxBlockSize;
+
+    struct Source
+    {
+        std::array<float, B> values {};
+        PortRecord record;
+        explicit Source (int32_t kind) { record.kind = kind; record.buffer = values.data(); }
+    };
+
+    enum class Load { fixed, fixedUncached, blockModulated, sampleModulated };
+    const char* nameOf (Load l)
+    {
+        switch (l)
+        {
+            case Load::fixed:           return "fixed cutoff, cached coefficients   ";
+            case Load::fixedUncached:   return "fixed cutoff, coefficients per sample";
+            case Load::blockModulated:  return "cutoff moved once per block (env)    ";
+            case Load::sampleModulated: return "cutoff moved per sample (LFO route)  ";
+        }
+        return "";
+    }
+
+    struct Result { double share; double updatesPerSample; };
+
+    Result run (double rate, Load load, double seconds)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        constexpr int voices = 16;
+        std::vector<std::unique_ptr<VoiceFilter>> filters;
+        Source audio (PortRecord::perSample), env (PortRecord::perBlock), lfo (PortRecord::perSample);
+        for (int v = 0; v < voices; ++v)
+        {
+            auto f = std::make_unique<VoiceFilter>();
+            f->init (rate, B);
+            f->setParams (800.0f + 100.0f * (float) v, 0.6f, VoiceFilter::lowpass, 1.0f);
+            f->takeOutput();
+            f->addInput (VoiceFilter::audioInputKind, &audio.record, 1, 0);
+            f->audioIn.setAmount (1, 1.0f);
+            if (load == Load::blockModulated)
+            {
+                f->addInput (VoiceFilter::cutoffInputKind, &env.record, 2, 0);
+                f->cutoffIn.setAmount (2, 24.0f);
+            }
+            if (load == Load::sampleModulated)
+            {
+                f->addInput (VoiceFilter::cutoffInputKind, &lfo.record, 3, 0);
+                f->cutoffIn.setAmount (3, 12.0f);
+            }
+            f->getUnit().getFilterPart()->block.getStateVariable().cacheCoefficients = load != Load::fixedUncached;
+            f->setActive (1);
+            filters.push_back (std::move (f));
+        }
+
+        // Let the smoothers of the fixed case settle before timing.
+        const auto settle = (int64_t) (0.5 * rate / B);
+        const auto blocks = (int64_t) (seconds * rate / B);
+        double phase = 0.0, sink = 0.0;
+        long long updatesBefore = 0;
+        Clock::time_point start;
+        for (int64_t b = -settle; b < blocks; ++b)
+        {
+            if (b == 0)
+            {
+                for (auto& f : filters)
+                    updatesBefore += f->getUnit().getFilterPart()->block.getStateVariable().coefficientUpdates;
+                start = Clock::now();
+            }
+            for (int i = 0; i < B; ++i)
+            {
+                audio.values[(size_t) i] = (float) (2.0 * (phase - std::floor (phase)) - 1.0);
+                lfo.values[(size_t) i] = (float) std::sin (2.0 * 3.141592653589793 * phase / 110.0 * 2.0);
+                phase += 110.0 / rate;
+            }
+            env.values.fill ((float) std::exp (-(double) ((b + settle) % 400) / 80.0));
+            for (auto& f : filters)
+            {
+                f->process();
+                sink += f->getOutputBuffer()[7];
+            }
+        }
+        const double elapsed = std::chrono::duration<double> (Clock::now() - start).count();
+        long long updates = -updatesBefore;
+        for (auto& f : filters)
+            updates += f->getUnit().getFilterPart()->block.getStateVariable().coefficientUpdates;
+        if (sink == 12345.0)
+            std::printf (" ");
+        const double samples = (double) blocks * B;
+        return { elapsed / (samples / rate), (double) updates / (samples * voices) };
+    }
+}
+
+int main()
+{
+    std::printf ("16 voices with VCF1 active (state-variable model), share of real time on one core:\n");
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const Load load : { Load::fixed, Load::fixedUncached, Load::blockModulated, Load::sampleModulated })
+        {
+            const auto r = run (rate, load, 4.0);
+            std::printf ("  %6.0f Hz  %s  %6.2f %%  (%.1f ns per filter sample, %.2f coefficient updates per sample)\n",
+                         rate, nameOf (load), r.share * 100.0, r.share / rate / 16.0 * 1e9, r.updatesPerSample);
+        }
+    return 0;
+}

@@ -1,0 +1,163 @@
+#include "FilterBlock.h"
+
+#include <cmath>
+
+namespace R_618B
+{
+namespace
+{
+    constexpr double tenHz = 62.83185307179586;
+}
+
+FilterBlock::FilterBlock (stk::DSPContext* c)
+    : IBlock (c),
+      inputGain (std::pow (10.0f, -0.6f)),
+      dcBlocker (c),
+      current (&transistorModel),
+      transistorModel (c),
+      diodeModel (c),
+      otaModel (c),
+      stateVariableModel (c),
+      sallenKeyModel (c),
+      cutoffSmoother (c),
+      resonanceSmoother (c)
+{
+    updateCoefficients();
+    context->registerClient (this);
+}
+
+FilterBlock::~FilterBlock()
+{
+    context->unregisterClient (this);
+}
+
+void FilterBlock::updateCoefficients() noexcept
+{
+    const float a = (float) std::exp (-tenHz / context->getSampleRate());
+    dcBlocker.coefficient = a;
+    cutoffSmoother.coefficient = a;
+    resonanceSmoother.coefficient = a;
+}
+
+void FilterBlock::onSampleRateChanged (double, double)
+{
+    updateCoefficients();
+}
+
+void FilterBlock::setCutoff (float hz) noexcept
+{
+    if (std::isfinite (hz))
+        cutoff = hz;
+}
+
+void FilterBlock::setResonance (float r) noexcept
+{
+    if (std::isfinite (r))
+        resonance = r;
+}
+
+void FilterBlock::setModel (int32_t number) noexcept
+{
+    if (number == model)
+        return;
+
+    model = number;
+    switch (number)
+    {
+        case diodeLadder:   current = &diodeModel; break;
+        case otaCascade:    current = &otaModel; break;
+        case stateVariable: current = &stateVariableModel; break;
+        case sallenKey:     current = &sallenKeyModel; break;
+        default:            current = &transistorModel; break;
+    }
+}
+
+void FilterBlock::reset() noexcept
+{
+    lastTick = -1;
+    lastOutput = 0.0;
+    current->reset();
+    cutoffSmoother.state = cutoff;
+    resonanceSmoother.state = resonance;
+    dcBlocker.state = 0.0f;
+}
+
+float FilterBlock::run (double sample) noexcept
+{
+    const double c = cutoffSmoother.process (cutoff);
+    const double r = resonanceSmoother.process (resonance);
+    current->setParams (c, r);
+
+    const float x = (float) (inputGain * sample);
+    const float v = (float) dcBlocker.process (x);
+
+    float y = current->process (v);
+    switch (mode)
+    {
+        case bandpass: y = current->bandpassOut(); break;
+        case highpass: y = current->highpassOut(); break;
+        case notch:    y = current->notchOut(); break;
+        default:       break;
+    }
+
+    // A model whose state went non-finite starts again instead of latching.
+    if (! std::isfinite (y))
+    {
+        current->reset();
+        dcBlocker.state = 0.0f;
+        if (! std::isfinite (cutoffSmoother.state) || ! std::isfinite (resonanceSmoother.state))
+        {
+            cutoffSmoother.state = cutoff;
+            resonanceSmoother.state = resonance;
+        }
+        y = 0.0f;
+    }
+    return y;
+}
+
+void FilterBlock::processSample (double& sample) noexcept
+{
+    if (! std::isfinite (sample))
+        sample = 0.0;
+    sample = (double) run (sample) / (double) inputGain;
+}
+
+double FilterBlock::pull (const TickContext& tick)
+{
+    if ((int64_t) tick.tick == lastTick)
+        return lastOutput;
+
+    lastTick = tick.tick;
+    lastOutput = 0.0;
+    for (auto* block : auxiliary)
+        if (block != nullptr)
+            block->pull (tick);
+
+    if (input != nullptr)
+    {
+        double x = input->pull (tick);
+        if (! std::isfinite (x))
+            x = 0.0;
+        lastOutput = (double) run (x) / (double) inputGain;
+    }
+    return lastOutput;
+}
+
+double OutputBlock::pull (const TickContext& tick)
+{
+    if ((int64_t) tick.tick == lastTick)
+        return lastOutput;
+
+    lastTick = tick.tick;
+    filter->pull (tick);
+
+    auto& model = filter->getCurrent();
+    const float v = output == Output::highpass ? model.highpassOut()
+                  : output == Output::bandpass ? model.bandpassOut()
+                                               : model.notchOut();
+    lastOutput = (double) v / (double) filter->getInputGain();
+    return lastOutput;
+}
+} // namespace R_618B
+
+FilterPart::FilterPart() = default;

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "FilterModels.h"
+#include "OnePole.h"
+
+// A block of a pull-driven graph: computes at most once per tick number and
+// otherwise returns its cached value.
+struct TickContext
+{
+    uint32_t tick = 0;
+};
+
+class IBlock : public stk::DSPClient
+{
+public:
+    explicit IBlock (stk::DSPContext* c) noexcept : stk::DSPClient (c) {}
+    ~IBlock() override = default;
+
+    virtual double pull (const TickContext& tick) = 0;
+    virtual double lastValue() const = 0;
+    virtual int reserved() const { return 0; }
+};
+
+namespace R_618B
+{
+// Input gain and a 10 Hz DC blocker, then one of five filter models with
+// 10 Hz smoothed cutoff and resonance, and one of four outputs.
+class FilterBlock : public IBlock
+{
+public:
+    enum Mode : int32_t { lowpass = 0, bandpass = 1, highpass = 2, notch = 3 };
+    enum Model : int32_t { transistorLadder = 0, diodeLadder = 1, otaCascade = 2, stateVariable = 3, sallenKey = 4 };
+
+    explicit FilterBlock (stk::DSPContext* c);
+    ~FilterBlock() override;
+
+    // One sample in place.
+    void processSample (double& sample) noexcept;
+
+    // Clears the selected model and the block state; the smoothers start at
+    // the current targets.
+    void reset() noexcept;
+
+    // Targets; non-finite values are ignored.
+    void setCutoff (float hz) noexcept;
+    void setResonance (float r) noexcept;
+
+    // A number other than 0..4 selects the transistor ladder but is stored.
+    void setModel (int32_t number) noexcept;
+    void setMode (int32_t m) noexcept { mode = m >= 0 && m <= 3 ? m : 0; }
+
+    int32_t getModel() const noexcept { return model; }
+    int32_t getMode() const noexcept { return mode; }
+    float getCutoff() const noexcept { return cutoff; }
+    float getResonance() const noexcept { return resonance; }
+    VCFilter& getCurrent() noexcept { return *current; }
+    SVFilter& getStateVariable() noexcept { return stateVariableModel; }
+    float getInputGain() const noexcept { return inputGain; }
+
+    void onSampleRateChanged (double newRate, double oldRate) override;
+    double pull (const TickContext& tick) override;
+    double lastValue() const override { return lastOutput; }
+
+    IBlock* input = nullptr;
+    IBlock* auxiliary[3] { nullptr, nullptr, nullptr };
+
+private:
+    void updateCoefficients() noexcept;
+    float run (double sample) noexcept;
+
+    float inputGain;
+    OnePoleHP dcBlocker;
+    int32_t model = transistorLadder;
+    int32_t mode = lowpass;
+    VCFilter* current;
+    TransistorLadder transistorModel;
+    DiodeLadder diodeModel;
+    OTACascade otaModel;
+    SVFilter stateVariableModel;
+    SallenKeyFilter sallenKeyModel;
+    float cutoff = 1000.0f;
+    float resonance = 0.0f;
+    double lastOutput = 0.0;
+    int64_t lastTick = -1;
+    OnePoleLP cutoffSmoother;
+    OnePoleLP resonanceSmoother;
+};
+
+// The filter block's other outputs as blocks of their own.
+class OutputBlock : public IBlock
+{
+public:
+    enum class Output { highpass, bandpass, notch };
+
+    OutputBlock (stk::DSPContext* c, FilterBlock* f, Output o) noexcept : IBlock (c), filter (f), output (o) {}
+
+    double pull (const TickContext& tick) override;
+    double lastValue() const override { return lastOutput; }
+
+private:
+    FilterBlock* filter;
+    Output output;
+    double lastOutput = 0.0;
+    int64_t lastTick = -1;
+};
+
+struct HighpassBlock : OutputBlock
+{
+    HighpassBlock (stk::DSPContext* c, FilterBlock* f) noexcept : OutputBlock (c, f, Output::highpass) {}
+};
+
+struct BandpassBlock : OutputBlock
+{
+    BandpassBlock (stk::DSPContext* c, FilterBlock* f) noexcept : OutputBlock (c, f, Output::bandpass) {}
+};
+
+struct NotchpassBlock : OutputBlock
+{
+    NotchpassBlock (stk::DSPContext* c, FilterBlock* f) noexcept : OutputBlock (c, f, Output::notch) {}
+};
+} // namespace R_618B
+
+// The kind-2 part of a DspUnit: the filter block and its three output blocks
+// on a context of their own.
+class FilterPart
+{
+public:
+    FilterPart();
+
+    stk::DSPContext context;
+    R_618B::FilterBlock block { &context };
+    R_618B::HighpassBlock highpass { &context, &block };
+    R_618B::BandpassBlock bandpass { &context, &block };
+    R_618B::NotchpassBlock notch { &context, &block };
+};

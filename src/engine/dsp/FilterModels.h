@@ -1,0 +1,142 @@
+#pragma once
+
+#include "StkContext.h"
+
+#include <cmath>
+
+// A filter model of the four-block filter: a lowpass main output, and for
+// the models that have them the highpass, bandpass and notch values left by
+// the last process call (0 otherwise). Models read the rate from the context
+// on every setParams and do not register with it.
+class VCFilter : public stk::DSPClient
+{
+public:
+    explicit VCFilter (stk::DSPContext* c) noexcept : stk::DSPClient (c) {}
+    ~VCFilter() override = default;
+
+    virtual void reset() = 0;
+    virtual void setParams (double cutoff, double resonance) = 0;
+    virtual float process (float input) = 0;
+    virtual float highpassOut() const { return 0.0f; }
+    virtual float bandpassOut() const { return 0.0f; }
+    virtual float notchOut() const { return 0.0f; }
+
+protected:
+    double rate() const noexcept { return (double) (float) context->getSampleRate(); }
+
+    // Above hi gives hi, otherwise below lo (or NaN) gives lo.
+    static double clampCutoff (double c, double lo, double hi) noexcept
+    {
+        if (c > hi)
+            return hi;
+        return c >= lo ? c : lo;
+    }
+
+    static double finiteOr (double v, double fallback) noexcept { return std::isfinite (v) ? v : fallback; }
+};
+
+// Trapezoidal state-variable filter with a soft limit on every node. The
+// damping k = 2 - 2 x resonance goes negative above resonance 1 (the sound of
+// the highest resonance), so the integrator states are bounded to recover at once.
+class SVFilter : public VCFilter
+{
+public:
+    static constexpr double stateBound = 1000.0;
+
+    explicit SVFilter (stk::DSPContext* c) noexcept;
+
+    void reset() override;
+    void setParams (double cutoff, double resonance) override;
+    float process (float input) override;
+    float highpassOut() const override { return (float) (lastInput - k * band - low); }
+    float bandpassOut() const override { return (float) band; }
+    float notchOut() const override { return (float) (lastInput - k * band); }
+
+    double getCutoff() const noexcept { return cutoff; }
+    double getDamping() const noexcept { return k; }
+    double getState1() const noexcept { return s1; }
+    double getState2() const noexcept { return s2; }
+
+    // The coefficients are recomputed only when an argument (or the rate)
+    // changed; switched off, every call recomputes them (for the benchmark).
+    bool cacheCoefficients = true;
+    long long coefficientUpdates = 0;
+
+private:
+    double cutoff;
+    double s1 = 0.0, s2 = 0.0;
+    double g = 0.0, k = 0.0;
+    double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    double lastInput = 0.0, band = 0.0, low = 0.0;
+    double lastCutoffArgument = -1.0, lastResonanceArgument = -1.0, lastRate = 0.0;
+};
+
+// Nonlinear four-pole ladders solved without a unit delay in the feedback
+// path (the nonlinear gains are taken at the previous state).
+class TransistorLadder : public VCFilter
+{
+public:
+    explicit TransistorLadder (stk::DSPContext* c) noexcept;
+    void reset() override;
+    void setParams (double cutoff, double resonance) override;
+    float process (float input) override;
+
+    double getCutoff() const noexcept { return cutoff; }
+    double getFeedback() const noexcept { return feedback; }
+
+private:
+    double previousInput = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    double feedback = 0.0, g = 0.0, cutoff;
+};
+
+class DiodeLadder : public VCFilter
+{
+public:
+    explicit DiodeLadder (stk::DSPContext* c) noexcept;
+    void reset() override;
+    void setParams (double cutoff, double resonance) override;
+    float process (float input) override;
+
+    double getCutoff() const noexcept { return cutoff; }
+    double getFeedback() const noexcept { return feedback; }
+
+private:
+    double previousInput = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    double feedback = 0.0, g = 0.0, cutoff;
+};
+
+class OTACascade : public VCFilter
+{
+public:
+    explicit OTACascade (stk::DSPContext* c) noexcept;
+    void reset() override;
+    void setParams (double cutoff, double resonance) override;
+    float process (float input) override;
+
+    double getCutoff() const noexcept { return cutoff; }
+    double getFeedback() const noexcept { return feedback; }
+
+private:
+    double maxFeedback = 4.0;
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    double feedback = 0.0, g = 0.0, cutoff;
+};
+
+// Two-pole Sallen-Key lowpass in single precision with soft-limited states.
+class SallenKeyFilter : public VCFilter
+{
+public:
+    explicit SallenKeyFilter (stk::DSPContext* c) noexcept;
+    void reset() override;
+    void setParams (double cutoff, double resonance) override;
+    float process (float input) override;
+
+    float getCutoff() const noexcept { return cutoff; }
+
+private:
+    float cutoff;
+    float s1 = 0.0f, s2 = 0.0f;
+    float g = 0.0f, k = 0.0f;
+    float a = 0.0f, ak = 0.0f, ap = 0.0f, apg = 0.0f, ag = 0.0f, agg = 0.0f;
+    float lastInput = 0.0f, band = 0.0f, low = 0.0f;
+};

@@ -1,0 +1,337 @@
+#include "VoiceFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr float semitone = 1.0594631f;
+
+    float flushTiny (float x) noexcept { return std::abs (x) < 1e-37f ? 0.0f : x; }
+
+    // Clamps to [lo, hi]; NaN gives lo.
+    float clampSafe (float x, float lo, float hi) noexcept { return x > lo ? std::min (x, hi) : lo; }
+    double clampSafe (double x, double lo, double hi) noexcept { return x > lo ? std::min (x, hi) : lo; }
+
+    float coefficient (double samples, double ms, double samplesPerMs)
+    {
+        return (float) (1.0 - std::exp (-samples / (ms * samplesPerMs)));
+    }
+}
+
+VoiceFilter::VoiceFilter()
+{
+    nullOut.type = PortRecord::signalType;
+    nullOut.kind = PortRecord::perSample;
+    nullOut.buffer = nullBuffer.data();
+
+    out.type = PortRecord::signalType;
+    out.kind = PortRecord::perSample;
+    out.polarity = PortRecord::bipolar;
+    out.buffer = outBuffer.data();
+
+    for (auto* input : { &audioIn, &cutoffIn, &resonanceIn })
+        input->clear (&nullOut);
+    std::fill (cutoffBuffer.begin(), cutoffBuffer.end(), defaultCutoffBufferValue);
+}
+
+int32_t VoiceFilter::init (double rate, int32_t size)
+{
+    blockSize = std::clamp (size, 1, maxBlockSize);
+    sampleRate = (float) rate;
+
+    resonanceTarget = smoothedResonance = 0.707f;
+    cutoff = smoothedCutoff = 1000.0f;
+    gainTarget = smoothedGain = 1.0f;
+    currentResonance = 0.7f;
+    currentCutoff = 1000.0f;
+
+    setSampleRate (rate);
+
+    externalCutoff = 0;
+    std::fill (cutoffBuffer.begin(), cutoffBuffer.end(), defaultCutoffBufferValue);
+    outBuffer.fill (0.0f);
+    nullBuffer.fill (0.0f);
+
+    for (auto* input : { &audioIn, &cutoffIn, &resonanceIn })
+        input->clear (&nullOut);
+
+    active = outputDirty = useCount = 0;
+    cutoffMod.fill (0.0f);
+    resonanceMod.fill (0.0f);
+    cutoffConst = resonanceConst = 0.0f;
+    cutoffModPerSample = 0;
+
+    unit.prepare ({ (double) sampleRate, (juce::uint32) blockSize, 1 });
+    unit.setFilterModel (3);
+    initialised = 1;
+    return 0;
+}
+
+void VoiceFilter::setSampleRate (double rate)
+{
+    sampleRate = (float) rate;
+    samplesPerMs = sampleRate * 0.001f;
+
+    const double m = samplesPerMs, b = blockSize;
+    modSmoothSample = coefficient (1.0, 2.0, m);
+    gainSmooth = coefficient (1.0, 10.0, m);
+    amountSmooth = coefficient (b, 10.0, m);
+    controlSmooth = coefficient (b, 30.0, m);
+
+    unit.prepare ({ (double) sampleRate, (juce::uint32) blockSize, 1 });
+    unit.setFilterModel (3);
+}
+
+void VoiceFilter::free()
+{
+    outBuffer.fill (0.0f);
+    initialised = 0;
+}
+
+void VoiceFilter::reset()
+{
+    primeAmounts();
+    outBuffer.fill (0.0f);
+    smoothedResonance = resonanceTarget;
+    smoothedGain = gainTarget;
+    smoothedCutoff = cutoff;
+}
+
+void VoiceFilter::primeAmounts() noexcept
+{
+    for (auto* input : { &audioIn, &cutoffIn, &resonanceIn })
+        for (auto& slot : input->slots)
+            slot.smoothedAmount = slot.amount;
+}
+
+void VoiceFilter::setActive (int32_t on)
+{
+    if (active == 0 && on == 1)
+    {
+        primeAmounts();
+        smoothedCutoff = cutoff;
+        smoothedResonance = resonanceTarget;
+        smoothedGain = gainTarget;
+        unit.setFilterCutoff (smoothedCutoff);
+        unit.setFilterResonance (smoothedResonance);
+        unit.resetFilter();
+        cutoffConst = resonanceConst = 0.0f;
+        active = 1;
+    }
+    else if (active != 0 && on == 0)
+    {
+        outBuffer.fill (0.0f);
+        active = 0;
+    }
+    else
+    {
+        active = on;
+    }
+}
+
+void VoiceFilter::setParams (float newCutoff, float resonance, int32_t newType, float gain)
+{
+    cutoff = newCutoff;
+    type = newType;
+    gainTarget = gain;
+    const double r = 0.5 + 0.5 * (double) resonance;
+    resonanceTarget = (float) (newType == notch ? 1.5 - r : r);
+    unit.setFilterMode (newType);
+}
+
+ModInput* VoiceFilter::getInput (int32_t kind) noexcept
+{
+    switch (kind)
+    {
+        case audioInputKind:     return &audioIn;
+        case cutoffInputKind:    return &cutoffIn;
+        case resonanceInputKind: return &resonanceIn;
+        default:                 return nullptr;
+    }
+}
+
+int32_t VoiceFilter::addInput (int32_t kind, const PortRecord* source, uint32_t sourceId, uint32_t sourceKind)
+{
+    auto* input = getInput (kind);
+    if (input == nullptr)
+        return 0;
+    return input->connect (sourceId, source != nullptr ? source : &nullOut, sourceKind, 0);
+}
+
+const PortRecord* VoiceFilter::takeOutput() noexcept
+{
+    ++useCount;
+    outputDirty = 1;
+    return &out;
+}
+
+void VoiceFilter::giveBackOutput() noexcept
+{
+    if (--useCount < 1)
+        useCount = 0;
+}
+
+double VoiceFilter::getCutoffAt (int32_t i) const noexcept
+{
+    if (externalCutoff != 0)
+        return defaultCutoffBufferValue;
+    return i >= 0 && i < maxBlockSize ? cutoffBuffer[(size_t) i] : defaultCutoffBufferValue;
+}
+
+void VoiceFilter::setCutoffAt (int32_t i, double hz) noexcept
+{
+    if (externalCutoff != 0 && i >= 0 && i < maxBlockSize)
+        cutoffBuffer[(size_t) i] = hz;
+}
+
+bool VoiceFilter::gather (const ModInput& input, Block& buffer, float& constant) noexcept
+{
+    const auto n = (size_t) blockSize;
+    if (input.isEmpty())
+    {
+        std::fill (buffer.begin(), buffer.begin() + (ptrdiff_t) n, 0.0f);
+        constant = 0.0f;
+        return false;
+    }
+
+    float sum = 0.0f;
+    bool anyConstant = false, anyPerSample = false;
+    for (int32_t s = 0; s < input.count; ++s)
+    {
+        const auto& slot = input.slots[s];
+        const PortRecord* source = slot.source;
+        if (source == nullptr || source->buffer == nullptr)
+            continue;
+
+        if (source->kind == PortRecord::perBlock)
+        {
+            sum += slot.amount * source->buffer[0];
+            anyConstant = true;
+        }
+        else
+        {
+            for (size_t i = 0; i < n; ++i)
+                buffer[i] = anyPerSample ? buffer[i] + slot.amount * source->buffer[i] : slot.amount * source->buffer[i];
+            anyPerSample = true;
+        }
+    }
+
+    if (! anyPerSample)
+        std::fill (buffer.begin(), buffer.begin() + (ptrdiff_t) n, 0.0f);
+
+    if (anyConstant)
+    {
+        float c = flushTiny (constant);
+        for (size_t i = 0; i < n; ++i)
+        {
+            c += (sum - c) * modSmoothSample;
+            buffer[i] = anyPerSample ? buffer[i] + c : c;
+        }
+        constant = flushTiny (c);
+    }
+    else
+    {
+        constant = 0.0f;
+    }
+    return anyPerSample;
+}
+
+void VoiceFilter::applyControls (int32_t i) noexcept
+{
+    const auto n = (size_t) i;
+    const float k = std::pow (semitone, cutoffMod[n]);
+    float c;
+    if (externalCutoff != 0)
+    {
+        c = (float) ((double) k * cutoffBuffer[n]);
+    }
+    else
+    {
+        c = k * smoothedCutoff;
+        cutoffBuffer[n] = c;
+    }
+
+    currentCutoff = clampSafe (c, 1.0f, 20000.0f);
+    currentResonance = clampSafe (2.0f * resonanceMod[n] + smoothedResonance, 0.5f, 2.0f);
+    unit.setFilterCutoff (currentCutoff);
+    unit.setFilterResonance (currentResonance);
+}
+
+void VoiceFilter::process()
+{
+    const auto n = (size_t) blockSize;
+    if (initialised == 0)
+        return;
+
+    if (active == 0)
+    {
+        if (outputDirty != 0)
+        {
+            outBuffer.fill (0.0f);
+            outputDirty = 0;
+        }
+        return;
+    }
+
+    smoothedResonance = flushTiny (smoothedResonance + (resonanceTarget - smoothedResonance) * controlSmooth);
+    smoothedCutoff += (cutoff - smoothedCutoff) * controlSmooth;
+    if (! std::isfinite (smoothedCutoff))
+        smoothedCutoff = std::isfinite (cutoff) ? cutoff : 1000.0f;
+
+    cutoffModPerSample = gather (cutoffIn, cutoffMod, cutoffConst) ? 1 : 0;
+    gather (resonanceIn, resonanceMod, resonanceConst);
+
+    if (audioIn.isEmpty())
+    {
+        if (externalCutoff == 0)
+            for (size_t i = 0; i < n; ++i)
+                cutoffBuffer[i] = clampSafe ((double) (std::pow (semitone, cutoffMod[i]) * smoothedCutoff), 5.0, 20000.0);
+
+        if (outputDirty != 0)
+        {
+            outBuffer.fill (0.0f);
+            outputDirty = 0;
+        }
+        return;
+    }
+
+    // Audio mix; every connection glides toward its amount once per block.
+    outputDirty = 1;
+    bool first = true;
+    for (int32_t s = 0; s < audioIn.count; ++s)
+    {
+        auto& slot = audioIn.slots[s];
+        if (std::abs (slot.smoothedAmount - slot.amount) > 0.0001f)
+            slot.smoothedAmount = flushTiny (slot.smoothedAmount + (slot.amount - slot.smoothedAmount) * amountSmooth);
+        else
+            slot.smoothedAmount = slot.amount;
+
+        const float a = slot.smoothedAmount;
+        const float* source = slot.source != nullptr ? slot.source->buffer : nullptr;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float v = source != nullptr ? a * source[i] : 0.0f;
+            outBuffer[i] = first ? v : outBuffer[i] + v;
+        }
+        first = false;
+    }
+
+    for (int32_t i = 0; i < blockSize; ++i)
+    {
+        const auto k = (size_t) i;
+
+        // The cutoff is recomputed per sample while a cutoff source is read
+        // per sample, or while a followed cutoff moves.
+        if (i == 0 || cutoffModPerSample != 0 || (externalCutoff != 0 && cutoffBuffer[k] != cutoffBuffer[k - 1]))
+            applyControls (i);
+        else if (externalCutoff == 0)
+            cutoffBuffer[k] = cutoffBuffer[0];
+
+        smoothedGain += (gainTarget - smoothedGain) * gainSmooth;
+        double x = outBuffer[k];
+        unit.filterSample (x);
+        const float y = (float) ((double) smoothedGain * x);
+        outBuffer[k] = std::isfinite (y) ? std::clamp (y, -outputLimit, outputLimit) : 0.0f;
+    }
+}

@@ -1,0 +1,295 @@
+#include "engine/dsp/FilterBlock.h"
+#include "engine/voice/VoiceFilter.h"
+#include "helpers/Signal.h"
+
+#include <gtest/gtest.h>
+
+using namespace vimbo::test;
+
+namespace
+{
+    constexpr double rate = 44100.0;
+    constexpr int32_t B = VoiceFilter::maxBlockSize;
+
+    struct Source
+    {
+        explicit Source (int32_t kind = PortRecord::perSample)
+        {
+            record.kind = kind;
+            record.buffer = values.data();
+        }
+        Source (const Source&) = delete;
+        void fill (float v) { values.fill (v); }
+        std::array<float, B> values {};
+        PortRecord record;
+    };
+
+    // An initialised, active filter whose output is taken.
+    struct Vcf : VoiceFilter
+    {
+        explicit Vcf (float hz = 1000.0f, float resonance = 0.0f, int32_t filterType = lowpass)
+        {
+            init (rate, B);
+            setParams (hz, resonance, filterType, 1.0f);
+            takeOutput();
+            setActive (1);
+        }
+
+        void connect (int32_t kind, Source& s, float amount, uint32_t id = 1)
+        {
+            addInput (kind, &s.record, id, 0);
+            getInput (kind)->setAmount (id, amount);
+        }
+
+        // Streams x through the audio input given by source, block by block.
+        std::vector<double> run (Source& audio, const std::vector<double>& x)
+        {
+            std::vector<double> result;
+            for (size_t start = 0; start + B <= x.size(); start += B)
+            {
+                for (int i = 0; i < B; ++i)
+                    audio.values[(size_t) i] = (float) x[start + (size_t) i];
+                process();
+                result.insert (result.end(), getOutputBuffer(), getOutputBuffer() + B);
+            }
+            return result;
+        }
+
+        std::vector<double> cutoffs() const
+        {
+            std::vector<double> c;
+            for (int i = 0; i < B; ++i)
+                c.push_back (getCutoffAt (i));
+            return c;
+        }
+    };
+}
+
+TEST (VoiceFilter, ResonanceParameterMapsPerType)
+{
+    struct Case { int32_t type; float resonance; float target; };
+    for (const auto c : { Case { 0, 0.0f, 0.5f }, Case { 0, 1.0f, 1.0f }, Case { 1, 0.5f, 0.75f }, Case { 2, 1.0f, 1.0f },
+                          Case { 3, 1.0f, 0.5f }, Case { 3, 0.0f, 1.0f }, Case { 3, 0.5f, 0.75f } })
+    {
+        VoiceFilter f;
+        f.init (rate, B);
+        f.setParams (1000.0f, c.resonance, c.type, 1.0f);
+        EXPECT_FLOAT_EQ (f.getResonanceTarget(), c.target) << c.type << " " << c.resonance;
+        EXPECT_EQ (f.getUnit().getFilterPart()->block.getMode(), c.type);
+    }
+}
+
+TEST (VoiceFilter, ResonanceModulationIsScaledAndClamped)
+{
+    for (const auto& [sum, expected] : { std::pair { 1.0f, 2.0f }, { -1.0f, 0.5f }, { 0.1f, 0.95f } })
+    {
+        Vcf f (1000.0f, 0.5f);       // base 0.75
+        Source audio, mod (PortRecord::perBlock);
+        f.connect (VoiceFilter::audioInputKind, audio, 1.0f);
+        mod.fill (sum);
+        f.connect (VoiceFilter::resonanceInputKind, mod, 1.0f, 2);
+        f.run (audio, std::vector<double> (B * 20, 0.0));
+        EXPECT_NEAR (f.getCurrentResonance(), expected, 1e-4) << sum;
+    }
+}
+
+TEST (VoiceFilter, TypesSelectTheFilterOutputs)
+{
+    // Resonance parameter 0 gives damping 1: 0 dB at the cutoff for
+    // lowpass, bandpass and highpass, and the notch removes it.
+    for (int32_t type : { 0, 1, 2, 3 })
+    {
+        Vcf f (1000.0f, type == 3 ? 1.0f : 0.0f, type);
+        Source audio;
+        f.connect (VoiceFilter::audioInputKind, audio, 1.0f);
+        const auto out = f.run (audio, sine (1000.0, rate, 44 * 1000, 0.01));
+        const double gain = toDb (amplitudeAt (out, 22000, 1000.0, rate) / 0.01);
+        if (type == 3)
+            EXPECT_LT (gain, -60.0);
+        else
+            EXPECT_NEAR (gain, 0.0, 0.1) << type;
+    }
+}
+
+TEST (VoiceFilter, OutputIsClampedToOneAndAHalf)
+{
+    Vcf f (5000.0f, 0.0f);
+    Source audio;
+    f.connect (VoiceFilter::audioInputKind, audio, 1.0f);
+    const auto out = f.run (audio, sine (200.0, rate, 44 * 200, 10.0));
+    EXPECT_FLOAT_EQ ((float) peakAbs (out), 1.5f);
+
+    const auto nan = f.run (audio, std::vector<double> (B, std::nan ("")));
+    EXPECT_TRUE (allFinite (nan));
+}
+
+TEST (VoiceFilter, CutoffBufferEdgeCases)
+{
+    // A fresh filter holds 500 everywhere.
+    {
+        VoiceFilter f;
+        f.init (rate, B);
+        for (int i = 0; i < B; ++i)
+            EXPECT_EQ (f.getCutoffAt (i), 500.0);
+    }
+
+    // No audio: the output is zeroed once and the buffer gets clamped values.
+    for (const auto& [cutoff, expected] : { std::pair { 30000.0f, 20000.0 }, { 2.0f, 5.0 }, { 800.0f, 800.0 } })
+    {
+        Vcf f (cutoff);
+        f.process();
+        for (int i = 0; i < B; ++i)
+        {
+            EXPECT_NEAR (f.getCutoffAt (i), expected, 1e-3) << cutoff;
+            EXPECT_EQ (f.getOutputBuffer()[i], 0.0f);
+        }
+    }
+
+    // With audio the buffer takes the unclamped product; the unit gets 1..20000 Hz.
+    for (const auto& [cutoff, unit] : { std::pair { 32000.0f, 20000.0f }, { 0.5f, 1.0f } })
+    {
+        Vcf f (cutoff);
+        Source audio;
+        f.connect (VoiceFilter::audioInputKind, audio, 1.0f);
+        f.run (audio, std::vector<double> (B, 0.0));
+        for (int i = 0; i < B; ++i)
+            EXPECT_FLOAT_EQ ((float) f.getCutoffAt (i), cutoff) << i;
+        EXPECT_EQ (f.getCurrentCutoff(), unit);
+        EXPECT_EQ (f.getUnit().getFilterPart()->block.getCutoff(), unit);
+    }
+
+    // External: reads give 500, and writes only land while external.
+    Vcf f;
+    f.setCutoffAt (3, 1234.0);
+    EXPECT_EQ (f.getCutoffAt (3), 500.0);
+    f.setExternalCutoff (1);
+    f.setCutoffAt (3, 1234.0);
+    EXPECT_EQ (f.getCutoffAt (3), 500.0);
+    f.setExternalCutoff (0);
+    EXPECT_EQ (f.getCutoffAt (3), 1234.0);
+    f.setCutoffAt (-1, 1.0);
+    f.setCutoffAt (B, 1.0);
+    EXPECT_EQ (f.getCutoffAt (B), 500.0);
+}
+
+TEST (VoiceFilter, OncePerBlockCutoffFillsTheWholeBuffer)
+{
+    // VCF2 follows every sample of this buffer, so each one must carry the
+    // block's cutoff, not what an earlier block left there.
+    Vcf f (1000.0f);
+    Source audio, env (PortRecord::perBlock);
+    f.connect (VoiceFilter::audioInputKind, audio, 1.0f);
+    f.connect (VoiceFilter::cutoffInputKind, env, 1.0f, 2);
+    for (int block = 0; block < 50; ++block)
+    {
+        env.fill ((float) block * 0.5f);
+        f.run (audio, std::vector<double> (B, 0.0));
+        const auto c = f.cutoffs();
+        for (int i = 1; i < B; ++i)
+            ASSERT_EQ (c[(size_t) i], c[0]) << block << " " << i;
+    }
+}
+
+TEST (VoiceFilter, AudioAmountFadesPerBlockAndSnaps)
+{
+    Vcf f (20000.0f);
+    Source audio;
+    audio.fill (0.0f);
+    f.connect (VoiceFilter::audioInputKind, audio, 0.0f);
+    f.run (audio, std::vector<double> (B * 4, 0.0));
+
+    f.audioIn.setAmount (1, 1.0f);
+    const float smooth = (float) (1.0 - std::exp (-44.0 / (10.0 * 44.1f)));
+    float expected = 0.0f;
+    for (int block = 0; block < 200; ++block)
+    {
+        f.run (audio, std::vector<double> (B, 0.1));
+        expected = std::abs (expected - 1.0f) > 0.0001f ? expected + (1.0f - expected) * smooth : 1.0f;
+        ASSERT_NEAR (f.audioIn.slots[0].smoothedAmount, expected, 1e-6) << block;
+    }
+    EXPECT_EQ (f.audioIn.slots[0].smoothedAmount, 1.0f);
+
+    // A filter that becomes active takes the amount at once.
+    f.setActive (0);
+    f.audioIn.setAmount (1, 0.25f);
+    f.setActive (1);
+    EXPECT_EQ (f.audioIn.slots[0].smoothedAmount, 0.25f);
+}
+
+TEST (VoiceFilter, Vcf2FollowsVcf1WithOneBlockLag)
+{
+    // VCF1 swept by a once-per-block source; VCF2 follows through the
+    // engine's loop: before VCF1 runs, every sample of VCF1's buffer (the
+    // previous block's cutoff) shifted by VCF2's offset goes to VCF2.
+    Vcf vcf1 (1000.0f), vcf2 (3000.0f);
+    Source audio, sweep (PortRecord::perBlock), wobble (PortRecord::perSample);
+    vcf1.connect (VoiceFilter::audioInputKind, audio, 1.0f);
+    vcf2.connect (VoiceFilter::audioInputKind, audio, 1.0f);
+    vcf1.connect (VoiceFilter::cutoffInputKind, sweep, 1.0f, 2);
+    const double atFollow = 1000.0, vcf2Cutoff = 3000.0;
+
+    std::vector<double> previous = vcf1.cutoffs();
+    for (int block = 0; block < 200; ++block)
+    {
+        if (block == 100)   // from here VCF1 moves per sample
+            vcf1.connect (VoiceFilter::cutoffInputKind, wobble, 1.0f, 3);
+        for (int i = 0; i < B; ++i)
+            wobble.values[(size_t) i] = (float) std::sin (0.05 * (block * B + i)) * 3.0f;
+        sweep.fill ((float) block * 0.1f);
+
+        vcf2.setExternalCutoff (1);
+        for (int i = 0; i < B; ++i)
+            vcf2.setCutoffAt (i, std::clamp (vcf1.getCutoffAt (i) - atFollow + vcf2Cutoff, 20.0, 20000.0));
+
+        vcf1.run (audio, std::vector<double> (B, 0.0));
+        vcf2.run (audio, std::vector<double> (B, 0.0));
+
+        // VCF2 ran at the last sample's followed cutoff of VCF1's previous block.
+        const double expected = std::clamp (previous[B - 1] - atFollow + vcf2Cutoff, 20.0, 20000.0);
+        ASSERT_NEAR (vcf2.getCurrentCutoff(), expected, expected * 1e-6) << block;
+        previous = vcf1.cutoffs();
+    }
+
+    // Switched off, VCF2 returns to its own cutoff.
+    vcf2.setExternalCutoff (0);
+    vcf2.run (audio, std::vector<double> (B, 0.0));
+    EXPECT_NEAR (vcf2.getCurrentCutoff(), 3000.0f, 1.0f);
+}
+
+TEST (VoiceFilter, StrongResonanceModulationRecoversWhenItEnds)
+{
+    // Resonance driven to 2 (negative damping) for seconds: once the
+    // modulation ends the filter is quiet again at once.
+    Vcf f (2000.0f, 1.0f);
+    Source audio, mod (PortRecord::perBlock);
+    f.connect (VoiceFilter::audioInputKind, audio, 1.0f);
+    f.connect (VoiceFilter::resonanceInputKind, mod, 1.0f, 2);
+    mod.fill (1.0f);
+    const auto loud = f.run (audio, sine (300.0, rate, 44 * 2000, 0.5));
+    EXPECT_TRUE (allFinite (loud));
+    EXPECT_GT (peakAbs (loud), 0.5);
+
+    f.resonanceIn.setAmount (2, 0.0f);
+    f.setParams (2000.0f, 0.0f, VoiceFilter::lowpass, 1.0f);
+    const auto after = f.run (audio, std::vector<double> (44 * 300, 0.0));
+    EXPECT_LT (peakAbs (after.data() + 44 * 200, 44 * 100), 1e-3);
+}
+
+TEST (VoiceFilter, InactiveOrWithoutAudioTheOutputIsSilent)
+{
+    Vcf f;
+    Source audio;
+    f.connect (VoiceFilter::audioInputKind, audio, 1.0f);
+    f.run (audio, sine (500.0, rate, B * 10, 0.5));
+    EXPECT_GT (std::abs (f.getOutputBuffer()[20]), 0.0f);
+
+    f.setActive (0);
+    EXPECT_EQ (f.getOutputBuffer()[20], 0.0f);
+    f.run (audio, sine (500.0, rate, B, 0.5));
+    EXPECT_EQ (f.getOutputBuffer()[20], 0.0f);
+
+    f.setActive (1);
+    f.audioIn.disconnect (1);
+    f.run (audio, sine (500.0, rate, B, 0.5));
+    EXPECT_EQ (f.getOutputBuffer()[20], 0.0f);
+}
