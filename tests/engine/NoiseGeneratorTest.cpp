@@ -198,6 +198,25 @@ TEST_F (NoiseFixture, PerlinLoopRenewsWithoutAClick)
     EXPECT_LE (seamStep, elsewhere);
 }
 
+TEST_F (NoiseFixture, NextLoopTurnIsReadyBeforeItIsDue)
+{
+    for (int type : { perlin, fbm })
+    {
+        setType (type);
+        const int loopBlocks = noise.getLoopLength() / 44;
+        render (0, 1);   // the first turn is built at once
+        for (int turn = 0; turn < 3; ++turn)
+        {
+            render (0, loopBlocks - 2);
+            // Last block of the turn: the next one is complete already, so the
+            // turn itself costs no more than any other block.
+            EXPECT_EQ (noise.getLoopPosition (0), noise.getLoopLength() - 44) << type;
+            EXPECT_TRUE (noise.isNextLoopReady()) << type << " turn " << turn;
+            render (0, 2);
+        }
+    }
+}
+
 TEST_F (NoiseFixture, RateDropKeepsEveryReadInsideTheLoopAndAllocatesNothing)
 {
     synth->setSampleRate (192000.0);

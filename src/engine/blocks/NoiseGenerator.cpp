@@ -103,7 +103,8 @@ void NoiseGenerator::reserveSampleRate (float maxRate)
 
     loopCapacity = capacity;
     gradientSource.assign ((size_t) (capacity + blockSize), 0.0);
-    loopBuffer.assign ((size_t) (capacity + 17 * blockSize), 0.0);
+    for (auto& loop : loopBuffers)
+        loop.assign ((size_t) (capacity + 17 * blockSize), 0.0);
     fadeBuffer.assign ((size_t) blockSize, 0.0);
 
     if (sampleRate > 0.0f)
@@ -114,8 +115,11 @@ void NoiseGenerator::releaseBuffers()
 {
     gradientSource.clear();
     gradientSource.shrink_to_fit();
-    loopBuffer.clear();
-    loopBuffer.shrink_to_fit();
+    for (auto& loop : loopBuffers)
+    {
+        loop.clear();
+        loop.shrink_to_fit();
+    }
     fadeBuffer.clear();
     fadeBuffer.shrink_to_fit();
     loopCapacity = loopLength = loopBufferLength = 0;
@@ -127,16 +131,23 @@ void NoiseGenerator::resetLoopPositions() noexcept
         loopPos[v] = v * blockSize;
 }
 
+void NoiseGenerator::resetLoop() noexcept
+{
+    std::fill (gradientSource.begin(), gradientSource.end(), 0.0);
+    for (auto& loop : loopBuffers)
+        std::fill (loop.begin(), loop.end(), 0.0);
+    std::fill (fadeBuffer.begin(), fadeBuffer.end(), 0.0);
+    job = {};
+    resetLoopPositions();
+}
+
 void NoiseGenerator::sizeLoop (float rate) noexcept
 {
     // A rate above the reserved one plays a shorter loop instead of
     // allocating here.
     loopLength = std::min (loopLengthFor (rate, blockSize), loopCapacity);
     loopBufferLength = loopLength + 17 * blockSize;
-    std::fill (gradientSource.begin(), gradientSource.end(), 0.0);
-    std::fill (loopBuffer.begin(), loopBuffer.end(), 0.0);
-    std::fill (fadeBuffer.begin(), fadeBuffer.end(), 0.0);
-    resetLoopPositions();
+    resetLoop();
 }
 
 void NoiseGenerator::setSampleRate (float rate) noexcept
@@ -233,12 +244,17 @@ void NoiseGenerator::setType (int32_t code, int32_t voice) noexcept
     if (voice < 0 || voice >= voiceCount || code < white || code > fbm)
         return;
 
-    const int32_t loopUsedBefore = perlinUsed | fbmUsed;
     voiceType[voice] = code;
     recomputeUsedFlags();
-    // A loop that starts being played starts from a fresh turn.
-    if ((perlinUsed | fbmUsed) != loopUsedBefore)
+
+    // A loop of another kind starts from a fresh turn.
+    const int32_t kind = perlinUsed != 0 ? perlin : fbmUsed != 0 ? fbm : 0;
+    if (kind != loopKind)
+    {
+        loopKind = kind;
         resetLoopPositions();
+        job = {};
+    }
 }
 
 void NoiseGenerator::setFilters (float lpHz, float lpQValue, float hpHz, float hpQValue) noexcept
@@ -375,57 +391,114 @@ double NoiseGenerator::gradient (double x) const noexcept
     return g1 * t * (f - 1.0) + (1.0 - t) * g0 * f;
 }
 
-void NoiseGenerator::regenerateLoop (bool fractal) noexcept
+void NoiseGenerator::startLoopJob (bool fractal) noexcept
 {
     const int32_t L = loopLength;
     const int32_t B = blockSize;
-    const int32_t sourceSize = L + B;
+    const auto& current = loopBuffers[currentLoop];
+    auto& next = loopBuffers[1 - currentLoop];
 
-    for (int32_t i = 0; i < sourceSize; ++i)
-        gradientSource[(size_t) i] = 2.0 * nextChaos() - 1.0;
-    limitChaos();
+    // The next turn starts with the end of this one and fades in from it.
+    std::copy (current.begin() + (L - 1), current.begin() + (L + 17 * B - 1), next.begin());
+    std::copy (current.begin() + (L + 16 * B - 1), current.begin() + (L + 17 * B - 1), fadeBuffer.begin());
 
-    // Keep the end of the last turn at the front and remember where the
-    // new turn has to fade in from.
-    std::copy (loopBuffer.begin() + (L - 1), loopBuffer.begin() + (L + 17 * B - 1), loopBuffer.begin());
-    std::copy (loopBuffer.begin() + (L + 16 * B - 1), loopBuffer.begin() + (L + 17 * B - 1), fadeBuffer.begin());
+    job = {};
+    job.stage = LoopJob::fillSource;
+    job.fractal = fractal;
+}
 
-    double* out = loopBuffer.data() + 16 * B;
-    double peak = 0.0;
-    if (fractal)
+void NoiseGenerator::advanceLoopJob (int32_t budget) noexcept
+{
+    const int32_t L = loopLength;
+    const int32_t B = blockSize;
+    const int32_t count = L + B;
+    double* out = loopBuffers[1 - currentLoop].data() + 16 * B;
+
+    while (budget > 0 && job.stage != LoopJob::done && job.stage != LoopJob::notStarted)
     {
-        const double scale = sampleRate / 200.0;
-        for (int32_t i = 0; i < sourceSize; ++i)
+        const int32_t end = std::min (count, job.index + budget);
+        budget -= end - job.index;
+
+        switch (job.stage)
         {
-            double sum = 0.0, weight = 1.0, freq = 1.0;
-            for (int32_t j = 0; j < 5; ++j)
+            case LoopJob::fillSource:
+                for (int32_t i = job.index; i < end; ++i)
+                    gradientSource[(size_t) i] = 2.0 * nextChaos() - 1.0;
+                limitChaos();
+                break;
+
+            case LoopJob::values:
+                if (job.fractal)
+                {
+                    const double scale = sampleRate / 200.0;
+                    for (int32_t i = job.index; i < end; ++i)
+                    {
+                        double sum = 0.0, weight = 1.0, freq = 1.0;
+                        for (int32_t j = 0; j < 5; ++j)
+                        {
+                            sum += weight * gradient ((double) i * freq / scale);
+                            weight *= 0.5;
+                            freq *= 2.0;
+                        }
+                        out[i] = sum / 1.9375;
+                        job.peak = std::max (job.peak, std::abs (out[i]));
+                    }
+                }
+                else
+                {
+                    const double scale = sampleRate / 400.0;
+                    for (int32_t i = job.index; i < end; ++i)
+                    {
+                        out[i] = gradient ((double) i / scale);
+                        job.peak = std::max (job.peak, std::abs (out[i]));
+                    }
+                }
+                break;
+
+            case LoopJob::normalise:
+                if (job.peak > 0.0)
+                    for (int32_t i = job.index; i < end; ++i)
+                        out[i] /= job.peak;
+                break;
+
+            default:
+                break;
+        }
+
+        job.index = end;
+        if (job.index < count)
+            continue;
+
+        job.index = 0;
+        if (job.stage == LoopJob::normalise)
+        {
+            for (int32_t i = 0; i < B; ++i)
             {
-                sum += weight * gradient ((double) i * freq / scale);
-                weight *= 0.5;
-                freq *= 2.0;
+                const double w = (double) i / B;
+                out[i] = w * out[i] + (1.0 - w) * fadeBuffer[(size_t) i];
             }
-            out[i] = sum / 1.9375;
-            peak = std::max (peak, std::abs (out[i]));
+            job.stage = LoopJob::done;
         }
-    }
-    else
-    {
-        const double scale = sampleRate / 400.0;
-        for (int32_t i = 0; i < sourceSize; ++i)
+        else
         {
-            out[i] = gradient ((double) i / scale);
-            peak = std::max (peak, std::abs (out[i]));
+            ++job.stage;
         }
     }
-    if (peak > 0.0)
-        for (int32_t i = 0; i < sourceSize; ++i)
-            out[i] /= peak;
+}
 
-    for (int32_t i = 0; i < B; ++i)
-    {
-        const double w = (double) i / B;
-        out[i] = w * out[i] + (1.0 - w) * fadeBuffer[(size_t) i];
-    }
+void NoiseGenerator::turnLoopIfDue (bool fractal) noexcept
+{
+    if (loopPos[0] != 0)
+        return;
+
+    // Normally the next turn is ready; after a reset or a type change it is
+    // built here at once.
+    if (job.stage == LoopJob::notStarted || job.fractal != fractal)
+        startLoopJob (fractal);
+    advanceLoopJob (4 * (loopLength + blockSize));
+
+    currentLoop = 1 - currentLoop;
+    startLoopJob (fractal);
 }
 
 void NoiseGenerator::readLoop (double (*target)[engineBlockSize]) noexcept
@@ -441,7 +514,7 @@ void NoiseGenerator::readLoop (double (*target)[engineBlockSize]) noexcept
 
         if (voiceEnabled[v] != 0)
             for (int32_t i = 0; i < B; ++i)
-                target[v][i] = loopBuffer[(size_t) (loopPos[v] + i)] * 1.5;
+                target[v][i] = loopBuffers[currentLoop][(size_t) (loopPos[v] + i)] * 1.5;
 
         loopPos[v] += B;
         if (loopPos[v] >= v * B + L)
@@ -527,20 +600,21 @@ void NoiseGenerator::render() noexcept
         }
     }
 
-    if (loopLength > 0 && ! loopBuffer.empty())
+    if (loopLength > 0 && ! loopBuffers[0].empty() && (perlinUsed != 0 || fbmUsed != 0))
     {
+        // One loop serves both passes; it holds FBM only when no voice wants Perlin.
+        const bool fractal = perlinUsed == 0;
         if (perlinUsed != 0)
         {
-            if (loopPos[0] == 0)
-                regenerateLoop (false);
+            turnLoopIfDue (fractal);
             readLoop (perlinBuffer);
         }
         if (fbmUsed != 0)
         {
-            if (loopPos[0] == 0)
-                regenerateLoop (true);
+            turnLoopIfDue (fractal);
             readLoop (fbmBuffer);
         }
+        advanceLoopJob (4 * blockSize);
     }
 
     for (int32_t v = 0; v < voiceCount; ++v)

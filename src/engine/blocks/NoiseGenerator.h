@@ -50,6 +50,7 @@ public:
     float getRateFactor() const noexcept { return rateFactor; }
     int32_t getLoopLength() const noexcept { return loopLength; }
     int32_t getLoopPosition (int32_t voice) const noexcept { return loopPos[voice & 15]; }
+    bool isNextLoopReady() const noexcept { return job.stage == LoopJob::done; }
     float getLpCutoff (int32_t voice) const noexcept { return lpCutoff[voice & 15]; }
     float getHpCutoff (int32_t voice) const noexcept { return hpCutoff[voice & 15]; }
     float getLpQ (int32_t voice) const noexcept { return lpQ[voice & 15]; }
@@ -85,8 +86,13 @@ private:
     double nextChaos() noexcept;
     void limitChaos() noexcept;
     double gradient (double x) const noexcept;
-    void regenerateLoop (bool fractal) noexcept;
+    // The next loop turn is computed a little in every block while the
+    // current one plays, so no block carries the whole regeneration.
+    void startLoopJob (bool fractal) noexcept;
+    void advanceLoopJob (int32_t budget) noexcept;
+    void turnLoopIfDue (bool fractal) noexcept;
     void readLoop (double (*target)[engineBlockSize]) noexcept;
+    void resetLoop() noexcept;
     float modulationSum (const ModInput& in) const noexcept;
 
     float samplesPerMs = 44.1f;
@@ -148,7 +154,18 @@ private:
     int32_t tailLength = 17 * engineBlockSize;
     std::vector<double> fadeBuffer;
     std::vector<double> gradientSource;
-    std::vector<double> loopBuffer;
+    std::vector<double> loopBuffers[2];
+    int32_t currentLoop = 0;
+    int32_t loopKind = 0;   // 0 none, perlin or fbm: what the loop holds
+    struct LoopJob
+    {
+        enum Stage : int32_t { notStarted, fillSource, values, normalise, done };
+        int32_t stage = notStarted;
+        int32_t index = 0;
+        double peak = 0.0;
+        bool fractal = false;
+    };
+    LoopJob job;
     int32_t loopLength = 0;
     int32_t loopBufferLength = 0;
     int32_t loopCapacity = 0;   // largest loop length the buffers hold
