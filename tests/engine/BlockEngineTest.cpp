@@ -261,7 +261,7 @@ TEST_F (SynthEngineFixture, DefaultPatchHoldsItsConnectionsAndUses)
         EXPECT_EQ (voice.gainBlock (1).getUseCount(), 1);
         EXPECT_EQ (voice.getGate(), 0);
 
-        // Gains and mix levels start at unity with the specified modes.
+        // Gains and mix levels start at unity; blocks 2, 3, 4 add their modulation.
         for (int b = 0; b < 7; ++b)
         {
             for (int stage : { 0, 6, 7 })

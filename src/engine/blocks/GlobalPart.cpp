@@ -58,9 +58,8 @@ void GlobalPart::prepare (float rate, int32_t size, SynthVoice* voiceArray) noex
 
     pedal = 0;
     sustainEnabled = 1;
-    sustainActive = sustainPending = sustainCount = 0;
-    for (auto& e : sustainList)
-        e = NoteEvent { -1, 0, 0, -1 };
+    sustainActive = 0;
+    clearSustainList();
 
     // Glide, key tracking and controllers.
     glideBaseMs = 1.0f;
@@ -270,6 +269,14 @@ void GlobalPart::releaseSustainList() noexcept
     }
 }
 
+void GlobalPart::clearSustainList() noexcept
+{
+    for (auto& e : sustainList)
+        e = NoteEvent { -1, 0, 0, -1 };
+    sustainCount = 0;
+    sustainPending = 0;
+}
+
 void GlobalPart::removeFromSustainList (int32_t note) noexcept
 {
     int32_t kept = 0;
@@ -316,10 +323,7 @@ void GlobalPart::handleNoteEvent (const NoteEvent& e) noexcept
                 noteReleased ({ n, 0, 0, -1 });
             }
             // Nothing stays latched after all-notes-off.
-            for (int32_t i = 0; i < sustainCount; ++i)
-                sustainList[i] = NoteEvent { -1, 0, 0, -1 };
-            sustainCount = 0;
-            sustainPending = 0;
+            clearSustainList();
             return;
         }
 
@@ -762,8 +766,5 @@ void GlobalPart::reset() noexcept
     arpNoteSounding = -1;
     gateCountdown = 0;
     restart = 1;
-    for (int32_t i = 0; i < sustainCount; ++i)
-        sustainList[i] = NoteEvent { -1, 0, 0, -1 };
-    sustainCount = 0;
-    sustainPending = 0;
+    clearSustainList();
 }

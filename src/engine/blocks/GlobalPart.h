@@ -149,6 +149,7 @@ private:
     void renormaliseStamps() noexcept;
     void releaseSustainList() noexcept;
     void removeFromSustainList (int32_t note) noexcept;
+    void clearSustainList() noexcept;
     int32_t chooseStealNote() noexcept;
     void assignVoice (int32_t voice, int32_t note, int32_t velocity) noexcept;
     void setVoiceGate (int32_t voice, int32_t on) noexcept;
