@@ -45,6 +45,13 @@ TEST_F (PortModelFixture, ConnectAppendsWithAmountZeroAndKeepsTheFlags)
     EXPECT_EQ (input.slots[0].addFlag, 1u);
 }
 
+TEST_F (PortModelFixture, NullSourceIsNotConnected)
+{
+    EXPECT_EQ (input.connect (42, nullptr, 0, 0), 0);
+    EXPECT_EQ (input.count, 0);
+    EXPECT_EQ (input.slots[0].source, &silent);
+}
+
 TEST_F (PortModelFixture, FullListKeepsItsLiveConnectionsAndOverwritesTheSpareSlot)
 {
     for (int i = 0; i < maxModConnections; ++i)

@@ -68,9 +68,12 @@ struct ModInput
     }
 
     // Appends a connection with amount 0. Returns 1 when the list was full
-    // (the connection is then not heard), else 0.
+    // (the connection is then not heard), else 0. A null source is ignored:
+    // readers never test the record pointer.
     int32_t connect (uint32_t sourceId, const PortRecord* source, uint32_t sourceKind, uint32_t addFlag) noexcept
     {
+        if (source == nullptr)
+            return 0;
         if (count < 0 || count > maxModConnections)
             count = maxModConnections;
 
