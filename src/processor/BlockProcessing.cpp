@@ -35,6 +35,11 @@ void PluginProcessor::renderEngine (double* left, double* right, bool isPlaying,
     voiceEngine.renderBlock (left, right, isPlaying, numSamples);
 }
 
+void PluginProcessor::skipEngine (bool isPlaying)
+{
+    voiceEngine.skipBlock (isPlaying);
+}
+
 //==============================================================================
 template <typename Sample>
 void PluginProcessor::processHostBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi)
@@ -180,8 +185,13 @@ void PluginProcessor::renderChunk (juce::AudioBuffer<double>& chunk, const juce:
         sendMidiToEngine (bytes, offset * factor);
     });
 
+    // A bypassed chunk still empties the engine's event list (and silences
+    // the notes held when bypass began), so nothing piles up or hangs.
     if (getCachedValue (FixedParam::tk_vmb_bypass_b) != 0.0f || chunk.getNumChannels() == 0)
+    {
+        skipEngine (isPlaying);
         return;
+    }
 
     const juce::ScopedLock lock (getCallbackLock());
 

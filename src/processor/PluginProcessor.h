@@ -234,6 +234,7 @@ protected:
     // oversampled path with known signals.
     virtual void sendMidiToEngine (const uint8_t* bytes, int32_t sampleOffset);
     virtual void renderEngine (double* left, double* right, bool isPlaying, int32_t numSamples);
+    virtual void skipEngine (bool isPlaying);
 
 private:
     // Republishes the routes whenever the state tree's connections change,

@@ -1,4 +1,7 @@
 #include "processor/PluginProcessor.h"
+#include "engine/blocks/EngineRandom.h"
+#include "engine/blocks/SynthEngineImpl.h"
+#include "helpers/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +197,12 @@ namespace
             return buffer;
         }
 
+        // The engine's random sequences start afresh for every processor a
+        // test builds, so two processors render alike.
+        struct FreshRandom
+        {
+            FreshRandom() { EngineRandom::resetForTesting(); }
+        } freshRandom;
         PluginProcessor processor;
     };
 }
@@ -217,6 +226,7 @@ TEST_F (BlockProcessing, BypassGivesExactSilence)
 
 TEST_F (BlockProcessing, FloatAndDoubleBlocksAgree)
 {
+    EngineRandom::resetForTesting();
     PluginProcessor floatProcessor;
     floatProcessor.prepareToPlay (48000.0, 512);
     floatProcessor.setProcessingPrecision (juce::AudioProcessor::singlePrecision);
@@ -264,5 +274,94 @@ TEST_F (BlockProcessing, BypassedPathWithoutLatencyLeavesTheBufferUntouched)
     {
         EXPECT_EQ (buffer.getSample (0, i), i * 0.01);
         EXPECT_EQ (buffer.getSample (1, i), -i * 0.01);
+    }
+}
+
+namespace
+{
+    bool engineHolds (PluginProcessor& p, int note)
+    {
+        return p.voiceEngine.getSynth().getImpl().getGlobalPart().getNoteStamp (note) >= 0;
+    }
+
+    double peakOf (const juce::AudioBuffer<double>& buffer)
+    {
+        double peak = 0.0;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            peak = std::max (peak, vimbo::test::peakAbs (buffer.getReadPointer (ch), (size_t) buffer.getNumSamples()));
+        return peak;
+    }
+}
+
+// With bypass on, MIDI still reaches the engine, which consumes it: the note
+// held when bypass began is released, nothing piles up for later, and the
+// engine plays normally once bypass ends.
+TEST_F (BlockProcessing, BypassedBlocksStillConsumeTheirNotes)
+{
+    renderDouble (noteOn (60, 0));
+    for (int block = 0; block < 20; ++block)
+        renderDouble ({});
+    ASSERT_TRUE (engineHolds (processor, 60));
+
+    setParameter (processor, tk_vmb_bypass_b, 1.0f);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 5);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 6);
+    EXPECT_EQ (peakOf (renderDouble (midi)), 0.0);
+    EXPECT_EQ (processor.voiceEngine.getEventCount(), 0);
+    EXPECT_FALSE (engineHolds (processor, 60));
+
+    for (int block = 0; block < 200; ++block)
+        renderDouble (noteOn (40 + block % 60, block % 500));
+    EXPECT_EQ (processor.voiceEngine.getEventCount(), 0);
+
+    setParameter (processor, tk_vmb_bypass_b, 0.0f);
+    for (int block = 0; block < 20; ++block)
+        renderDouble ({});
+    for (int note = 0; note < 128; ++note)
+        EXPECT_FALSE (engineHolds (processor, note)) << note;
+    EXPECT_LT (peakOf (renderDouble ({})), 1.0e-4);
+
+    renderDouble (noteOn (64, 0));
+    double loudest = 0.0;
+    for (int block = 0; block < 20; ++block)
+        loudest = std::max (loudest, peakOf (renderDouble ({})));
+    EXPECT_GT (loudest, 0.05);
+}
+
+TEST (BlockProcessingGain, OutputGainScalesTheOutput)
+{
+    auto renderWithGain = [] (float dB)
+    {
+        EngineRandom::resetForTesting();
+        PluginProcessor p;
+        p.prepareToPlay (48000.0, 512);
+        setParameter (p, tk_vmb_output_s, dB);
+
+        std::vector<double> out;
+        for (int block = 0; block < 40; ++block)
+        {
+            juce::AudioBuffer<double> buffer (2, 512);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+            out.insert (out.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + 512);
+        }
+        return out;
+    };
+
+    const auto unity = renderWithGain (0.0f);
+    ASSERT_GT (vimbo::test::rms (unity), 0.01);
+
+    for (float dB : { -6.0f, 3.5f, -12.0f })
+    {
+        const auto scaled = renderWithGain (dB);
+        const double gain = std::pow (10.0, 0.05 * dB);
+        ASSERT_EQ (scaled.size(), unity.size());
+        for (size_t i = 0; i < unity.size(); ++i)
+            ASSERT_NEAR (scaled[i], unity[i] * gain, 1.0e-6 * std::abs (unity[i]) + 1.0e-12) << dB << " dB, sample " << i;
     }
 }

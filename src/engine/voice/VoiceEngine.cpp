@@ -1,51 +1,707 @@
 #include "VoiceEngine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    constexpr int32_t allNotes = -1;
+    constexpr int32_t noteEventMark = -1;   // eventSustain of a note event
+    constexpr float controllerScale = 1.0f / 127.0f;
+
+    // The rows of the fixed per-voice patch: engine target, engine source,
+    // route class and which amount the route gets.
+    enum class PatchAmount { none, one, keyboard, pitchBend, filterEnvelope, keyTracking, level };
+    enum class PatchFlag { none, vco2KeyTrack, vco1ToVcf1, vco3ToVcf1, vco2ToVcf1, vcf1ToOutput };
+
+    struct PatchRow
+    {
+        int32_t target;
+        int32_t source;
+        int32_t routeClass;
+        PatchAmount amount;
+        PatchFlag flag;
+    };
+
+    constexpr PatchRow fixedPatch[] = {
+        { 8, 12, 2, PatchAmount::keyboard, PatchFlag::none },          // keyboard pitch into VCO1
+        { 21, 12, 2, PatchAmount::keyboard, PatchFlag::none },         // ... VCO3
+        { 15, 12, 2, PatchAmount::keyboard, PatchFlag::vco2KeyTrack }, // ... VCO2
+        { 8, 17, 2, PatchAmount::pitchBend, PatchFlag::none },         // pitch bend into VCO1
+        { 21, 17, 2, PatchAmount::pitchBend, PatchFlag::none },
+        { 15, 17, 2, PatchAmount::pitchBend, PatchFlag::none },
+        { 23, 5, 0, PatchAmount::one, PatchFlag::none },               // VCO1 into its level path
+        { 24, 7, 0, PatchAmount::one, PatchFlag::none },               // VCO3 into its level path
+        { 19, 8, 0, PatchAmount::none, PatchFlag::none },              // VCO1 sync into VCO2
+        { 25, 6, 0, PatchAmount::one, PatchFlag::none },               // VCO2 into its level path
+        { 26, 6, 0, PatchAmount::one, PatchFlag::none },               // VCO2 into the FM path
+        { 37, 3, 1, PatchAmount::one, PatchFlag::none },               // EG2 into the VCF1 envelope path
+        { 1, 28, 1, PatchAmount::filterEnvelope, PatchFlag::none },    // ... into VCF1 cutoff
+        { 38, 3, 1, PatchAmount::one, PatchFlag::none },               // EG2 into the VCF2 envelope path
+        { 5, 29, 1, PatchAmount::filterEnvelope, PatchFlag::none },    // ... into VCF2 cutoff
+        { 1, 27, 2, PatchAmount::keyTracking, PatchFlag::none },       // key tracking into VCF1 cutoff
+        { 5, 27, 2, PatchAmount::keyTracking, PatchFlag::none },       // ... VCF2 cutoff
+        { 0, 19, 0, PatchAmount::level, PatchFlag::vco1ToVcf1 },       // VCO1 level path into VCF1
+        { 0, 21, 0, PatchAmount::level, PatchFlag::vco3ToVcf1 },       // VCO3 ...
+        { 0, 20, 0, PatchAmount::level, PatchFlag::vco2ToVcf1 },       // VCO2 ...
+        { 27, 10, 0, PatchAmount::one, PatchFlag::none },              // VCF1 into the left output mix
+        { 30, 10, 0, PatchAmount::one, PatchFlag::vcf1ToOutput },      // ... and the right one
+    };
+
+    // Engine targets the voice engine's own oscillators and filters answer.
+    bool isLocalTarget (int32_t target) noexcept
+    {
+        return (target >= 0 && target <= 22 && target != 3 && target != 7) || target == 61;
+    }
+
+    bool isLocalSource (int32_t source) noexcept { return source >= 5 && source <= 11; }
+
+    bool isFinite (double x) noexcept { return std::isfinite (x); }
+}
 
 VoiceEngine::VoiceEngine()
     : synth (std::make_unique<SynthEngine>())
 {
+    for (auto& voice : adsr)
+        for (auto& envelope : voice)
+        {
+            envelope[0] = 0.01f;
+            envelope[1] = 0.1f;
+            envelope[2] = 0.8f;
+            envelope[3] = 0.2f;
+        }
+
+    vco2Retrigger = 0;
+    clearLostEvents();
 }
 
 VoiceEngine::~VoiceEngine() = default;
 
+//==============================================================================
 int32_t VoiceEngine::prepare (double rate)
 {
-    sampleRate = rate;
+    if (! (rate > 0.0) || ! isFinite (rate))
+        rate = 44100.0;
+
+    keyTrackScale = 48.0;
+    filterEnvScale = 96.0;
+    routeLevel = 1.0;
+    outputLevel = pendingOutputLevel = 1.0;
+
     synth->prepare (rate, 1, 1);
+    synth->reserveSampleRate (rate);
+    internalBlockSize = std::max (1, synth->getBlockSize());
+    sampleRate = largestRate = rate;
+
+    vcf1CutoffAtFollow = vcf1Cutoff = vcf2Cutoff = 500.0;
+    baseFrequency = 261.62;
+    vcf2FollowsVcf1 = 0;
+
+    for (int32_t v = 0; v < voiceCount; ++v)
+        for (int32_t eg = 0; eg < 3; ++eg)
+            synth->initEnvelopes (eg, v, 0, 0, 0, 1.8, 0.02, 0.02, 0.0001);
+
+    for (auto& row : routeApplied)
+        std::fill (std::begin (row), std::end (row), 0);
+
+    portCount = synth->getPortCount();
+
+    std::fill (std::begin (rangeFactor), std::end (rangeFactor), 1.0);
+    std::fill (std::begin (tuneFactor), std::end (tuneFactor), 1.0);
+    std::fill (std::begin (voiceDetune), std::end (voiceDetune), 1.0);
+    masterTuneFactor = 1.0;
+    detuneAmount = 0.0;
+    voicesPerNote = 1;
+    playMode = 3;
+    vcf1ToOutput = vcf2ToOutput = vcf1ToVcf2 = 0;
+    vco1ToVcf1 = vco1ToVcf2 = vco2ToVcf1 = vco2ToVcf2 = vco3ToVcf1 = vco3ToVcf2 = 0;
+    vco2KeyTrack = 0;
+    vco2TuneSaved = 0.0;
+    fmExpConnected = fmLinConnected = 0;
+
+    for (int32_t v = 0; v < voiceCount; ++v)
+    {
+        buildFixedPatch (v);
+
+        const auto* outL = synth->getOutput (0, v);
+        const auto* outR = synth->getOutput (1, v);
+        voiceOutL[v] = outL != nullptr ? outL->buffer : nullptr;
+        voiceOutR[v] = outR != nullptr ? outR->buffer : nullptr;
+    }
+
+    wasPlaying = 0;
+    tempo = 120.0;
+    outputChannels = 2;
+    sustainOn = 0;
+    dcStateL = dcStateR = 0.0;
+
+    gain = 1.0f;
+    gainSmoothMs = defaultGainSmoothMs;
+    setCoefficients();
+
+    const auto bufferLength = (size_t) (bufferBlocks * internalBlockSize);
+    bufL.assign (bufferLength, 0.0);
+    bufR.assign (bufferLength, 0.0);
+    for (auto& display : bufDisplay)
+        display.assign (bufferLength, 0.0);
+    mixL.assign ((size_t) internalBlockSize, 0.0f);
+    mixR.assign ((size_t) internalBlockSize, 0.0f);
+    bufferedSamples = bufferReadPos = 0;
+
+    clearNoteRing();
+    eventCount = eventRead = 0;
+    for (int32_t i = 0; i < eventListSize; ++i)
+    {
+        eventNote[i] = eventVelocity[i] = eventOffset[i] = eventChannel[i] = 0;
+        eventSustain[i] = noteEventMark;
+    }
+    clearLostEvents();
+    skipping = false;
+    resetRequested.store (false);
     return 0;
+}
+
+void VoiceEngine::buildFixedPatch (int32_t voice)
+{
+    for (const auto& row : fixedPatch)
+    {
+        const PortRecord* record = isLocalSource (row.source) ? getSourceRecord (row.source, voice)
+                                                              : synth->getOutput (row.source, voice);
+        connectRoute (row.target, row.source, 0, record, voice, row.routeClass);
+
+        double amount = 0.0;
+        switch (row.amount)
+        {
+            case PatchAmount::none:           break;
+            case PatchAmount::one:            amount = 1.0; break;
+            case PatchAmount::keyboard:       amount = 48.0; break;
+            case PatchAmount::pitchBend:      amount = 12.0; break;
+            case PatchAmount::filterEnvelope: amount = filterEnvScale; break;
+            case PatchAmount::keyTracking:    amount = keyTrackScale; break;
+            case PatchAmount::level:          amount = routeLevel; break;
+        }
+        if (row.amount != PatchAmount::none)
+            setRouteAmount (row.target, row.source, 0, (float) amount, voice);
+
+        switch (row.flag)
+        {
+            case PatchFlag::none:         break;
+            case PatchFlag::vco2KeyTrack: vco2KeyTrack = 1; break;
+            case PatchFlag::vco1ToVcf1:   vco1ToVcf1 = 1; break;
+            case PatchFlag::vco3ToVcf1:   vco3ToVcf1 = 1; break;
+            case PatchFlag::vco2ToVcf1:   vco2ToVcf1 = 1; break;
+            case PatchFlag::vcf1ToOutput: vcf1ToOutput = 1; break;
+        }
+    }
 }
 
 void VoiceEngine::setSampleRate (double rate)
 {
+    if (! (rate > 0.0) || ! isFinite (rate))
+        return;
+
+    // Only a rate above every earlier one needs memory (the processor passes
+    // its largest rate first, from prepareToPlay).
+    if (rate > largestRate)
+    {
+        synth->reserveSampleRate (rate);
+        largestRate = rate;
+    }
+
     sampleRate = rate;
     synth->setSampleRate (rate);
+    setCoefficients();
+}
+
+void VoiceEngine::setCoefficients() noexcept
+{
+    const double samplesPerMs = sampleRate * 0.001;
+    gainCoef = (float) (1.0 - std::exp (-1.0 / ((double) gainSmoothMs * samplesPerMs)));
+
+    const double c = dcCoefficientFor (sampleRate);
+    dcCoef = c;
+    dcInputCoef = 1.0 - c;
 }
 
 void VoiceEngine::releaseResources()
 {
     synth->releaseBuffers();
+
+    for (auto* buffer : { &bufL, &bufR, &bufDisplay[0], &bufDisplay[1], &bufDisplay[2], &bufDisplay[3], &bufDisplay[4] })
+    {
+        buffer->clear();
+        buffer->shrink_to_fit();
+    }
+    for (auto* buffer : { &mixL, &mixR })
+    {
+        buffer->clear();
+        buffer->shrink_to_fit();
+    }
+    bufferedSamples = bufferReadPos = 0;
 }
 
-void VoiceEngine::reset()
+//==============================================================================
+void VoiceEngine::reset() noexcept
 {
+    resetRequested.store (true, std::memory_order_release);
+}
+
+void VoiceEngine::applyPendingReset() noexcept
+{
+    if (resetRequested.exchange (false, std::memory_order_acquire))
+        resetVoices();
+}
+
+void VoiceEngine::resetVoices() noexcept
+{
+    clearNoteRing();
     synth->reset();
 }
 
-void VoiceEngine::handleMidiMessage (const uint8_t*, int32_t)
+void VoiceEngine::clearNoteRing() noexcept
 {
+    ringWrite = ringRead = 0;
+    for (auto& entry : ring)
+        entry = NoteRingEntry();
 }
 
-void VoiceEngine::renderBlock (double* left, double* right, bool, int32_t numSamples)
+//==============================================================================
+void VoiceEngine::handleMidiMessage (const uint8_t* bytes, int32_t sampleOffset)
 {
-    if (numSamples <= 0)
+    if (bytes == nullptr)
         return;
 
-    std::fill (left, left + numSamples, 0.0);
-    if (right != nullptr)
-        std::fill (right, right + numSamples, 0.0);
+    const int32_t status = bytes[0];
+    const int32_t kind = status == 0xF8 ? 0xF8 : (status & 0xF0);
+    const int32_t channel = status & 0x0F;
+    const int32_t d1 = (int8_t) bytes[1];
+    const int32_t d2 = (int8_t) bytes[2];
+
+    switch (kind)
+    {
+        case 0x90:
+            outputLevel = pendingOutputLevel;
+            appendEvent (d1 & 0x7F, d2 & 0x7F, noteEventMark, sampleOffset, channel);
+            break;
+
+        case 0x80:
+            appendEvent (d1 & 0x7F, 0, noteEventMark, sampleOffset, channel);
+            break;
+
+        case 0xB0:
+            if (d1 == 64)
+                appendEvent (allNotes, 0, d2 >= 64 ? 1 : 0, sampleOffset, channel);
+            else if (d1 >= 123 && d1 <= 127)
+                appendEvent (allNotes, 0, noteEventMark, sampleOffset, channel);
+            else if (d1 == 1)
+                synth->setModWheel ((float) d2 * controllerScale, -1);
+            else if (d1 == 11)
+                synth->setExpression ((float) d2 * controllerScale, -1);
+            else if (d1 == 2)
+                synth->setBreath ((float) d2 * controllerScale, -1);
+            break;
+
+        case 0xA0:
+            synth->setPolyAftertouch ((float) d2 * controllerScale, d1 & 0x7F, -1);
+            break;
+
+        case 0xD0:
+            synth->setChannelAftertouch ((float) d1 * controllerScale, -1);
+            break;
+
+        case 0xE0:
+        {
+            const int32_t v = (d2 & 0x7F) * 128 + (d1 & 0x7F);
+            synth->setPitchBend ((float) v / 16384.0f * 2.0f - 1.0f, -1);
+            break;
+        }
+
+        default:
+            break;
+    }
 }
 
+void VoiceEngine::appendEvent (int32_t note, int32_t velocity, int32_t sustain, int32_t offset, int32_t channel) noexcept
+{
+    if (eventCount >= maxEventsPerBlock)
+    {
+        // The list is full: keep what releases notes (see lostNoteOffChannel).
+        anyLostEvent = true;
+        if (sustain != noteEventMark)
+            lostSustain = sustain;
+        else if (note == allNotes)
+            lostAllNotesOffChannel = channel;
+        else if (velocity == 0 && note >= 0 && note < 128)
+            lostNoteOffChannel[(size_t) note] = (int8_t) channel;
+        return;
+    }
+
+    eventNote[eventCount] = note;
+    eventVelocity[eventCount] = velocity;
+    eventSustain[eventCount] = sustain;
+    eventOffset[eventCount] = offset;
+    eventChannel[eventCount] = channel;
+    ++eventCount;
+}
+
+void VoiceEngine::applyEvent (int32_t index) noexcept
+{
+    if (eventSustain[index] != noteEventMark)
+    {
+        setSustain (eventSustain[index]);
+        if (eventNote[index] == allNotes)
+            return;
+    }
+
+    pushNoteEvent (eventNote[index], eventVelocity[index] > 0 ? 1 : 0, eventChannel[index], eventVelocity[index]);
+}
+
+void VoiceEngine::applyLostEvents() noexcept
+{
+    if (! anyLostEvent)
+        return;
+
+    if (lostAllNotesOffChannel != noLostEvent)
+        pushNoteEvent (allNotes, 0, lostAllNotesOffChannel, 0);
+
+    for (int32_t note = 0; note < 128; ++note)
+        if (lostNoteOffChannel[(size_t) note] != noLostEvent)
+            pushNoteEvent (note, 0, lostNoteOffChannel[(size_t) note], 0);
+
+    if (lostSustain >= 0)
+        setSustain (lostSustain);
+
+    clearLostEvents();
+}
+
+void VoiceEngine::setSustain (int32_t down) noexcept
+{
+    // The pedal goes to the block engine at once, the notes only when the
+    // ring is drained: the notes before it go first, so that a release and
+    // a pedal press at one offset keep their order.
+    drainNoteRing();
+    sustainOn = down != 0 ? 1 : 0;
+    synth->setSustainPedal (sustainOn);
+}
+
+void VoiceEngine::clearLostEvents() noexcept
+{
+    lostNoteOffChannel.fill (noLostEvent);
+    lostAllNotesOffChannel = noLostEvent;
+    lostSustain = -1;
+    anyLostEvent = false;
+}
+
+void VoiceEngine::pushNoteEvent (int32_t note, int32_t gate, int32_t channel, int32_t velocity)
+{
+    if (gate == 1 && (note < 0 || note > 127))
+        return;
+
+    // A full ring is handed to the block engine at once instead of being
+    // overwritten: its notes would only have reached it at the start of the
+    // next internal block, with nothing in between.
+    if (getPendingNotes() >= noteRingSize - 1)
+        drainNoteRing();
+
+    ring[ringWrite] = NoteRingEntry { note, gate == 1 ? 1 : 0, velocity, channel };
+    if (++ringWrite >= noteRingSize)
+        ringWrite = 0;
+}
+
+void VoiceEngine::drainNoteRing() noexcept
+{
+    while (ringRead != ringWrite)
+    {
+        const auto entry = ring[ringRead];
+
+        if (entry.gate == 1)
+            synth->handleNoteEvent ({ entry.note, 1, entry.velocity, entry.channel });
+        else if (entry.note == allNotes || (entry.note >= 0 && entry.note <= 127))
+            synth->handleNoteEvent ({ entry.note, 0, entry.velocity, entry.channel });
+
+        if (++ringRead >= noteRingSize)
+            ringRead = 0;
+    }
+}
+
+//==============================================================================
+void VoiceEngine::renderBlock (double* left, double* right, bool isPlaying, int32_t n)
+{
+    applyPendingReset();
+    skipping = false;
+
+    outputChannels = right != nullptr ? 2 : 1;
+
+    if (! isPlaying && wasPlaying != 0)
+        pushNoteEvent (allNotes, 0, -1, 0);
+    wasPlaying = isPlaying ? 1 : 0;
+
+    eventRead = 0;
+
+    if (n <= 0 || left == nullptr || bufL.empty())
+    {
+        // Nothing to render: the events still take effect, at the next
+        // internal block.
+        while (eventRead < eventCount)
+            applyEvent (eventRead++);
+        applyLostEvents();
+        eventCount = 0;
+
+        if (left != nullptr && n > 0)
+        {
+            std::fill (left, left + n, 0.0);
+            if (right != nullptr)
+                std::fill (right, right + n, 0.0);
+        }
+        return;
+    }
+
+    const Displays noDisplays {};
+    int32_t pos = 0;
+    int32_t remaining = n;
+
+    while (remaining > 0)
+    {
+        while (eventRead < eventCount && eventOffset[eventRead] <= pos)
+            applyEvent (eventRead++);
+
+        int32_t length = internalBlockSize;
+        if (remaining <= internalBlockSize)
+        {
+            while (eventRead < eventCount)
+                applyEvent (eventRead++);
+            applyLostEvents();
+            length = remaining;
+        }
+
+        renderSegment (left + pos, right != nullptr ? right + pos : nullptr, noDisplays, length, outputChannels);
+        pos += length;
+        remaining -= length;
+    }
+
+    eventCount = 0;
+}
+
+void VoiceEngine::skipBlock (bool isPlaying)
+{
+    applyPendingReset();
+
+    if (! skipping)
+    {
+        // Nothing renders from here on: silence what sounds now rather than
+        // let its release play out when rendering resumes.
+        skipping = true;
+        resetVoices();
+        bufferedSamples = bufferReadPos = 0;
+        dcStateL = dcStateR = 0.0;
+    }
+
+    wasPlaying = isPlaying ? 1 : 0;
+
+    // Notes of a skipped block are dropped (whatever they start would sound
+    // late, whatever they end is silent already); the pedal keeps its state.
+    for (int32_t i = 0; i < eventCount; ++i)
+        if (eventSustain[i] != noteEventMark)
+            setSustain (eventSustain[i]);
+    if (lostSustain >= 0)
+        setSustain (lostSustain);
+
+    clearLostEvents();
+    eventCount = eventRead = 0;
+}
+
+int32_t VoiceEngine::renderSegment (double* left, double* right, const Displays& displays, int32_t numSamples, int32_t channels)
+{
+    const int32_t m = std::min (numSamples, internalBlockSize);
+    if (m <= 0)
+        return 0;
+
+    double* r = channels == 2 ? right : nullptr;
+    pullFromInternalBuffer (left, r, displays, m);
+
+    float target = (float) outputLevel;
+    if (! std::isfinite (target))
+        target = 1.0f;
+    if (! std::isfinite (gain))
+        gain = target;
+
+    for (int32_t i = 0; i < m; ++i)
+    {
+        gain = gain - (gain - target) * gainCoef;
+        left[i] *= (double) gain;
+        if (r != nullptr)
+            r[i] *= (double) gain;
+    }
+
+    return m;
+}
+
+void VoiceEngine::pullFromInternalBuffer (double* left, double* right, const Displays& displays, int32_t n)
+{
+    n = std::clamp (n, 0, internalBlockSize);
+    if (n == 0)
+        return;
+
+    if (bufferedSamples < n)
+    {
+        const auto waiting = (size_t) bufferedSamples;
+        const auto from = (size_t) bufferReadPos;
+
+        for (auto* buffer : { &bufL, &bufR, &bufDisplay[0], &bufDisplay[1], &bufDisplay[2], &bufDisplay[3], &bufDisplay[4] })
+            if (waiting > 0 && from > 0)
+                std::memmove (buffer->data(), buffer->data() + from, waiting * sizeof (double));
+
+        Displays at;
+        for (size_t k = 0; k < at.size(); ++k)
+            at[k] = bufDisplay[k].data() + waiting;
+
+        renderInternalBlock (bufL.data() + waiting, bufR.data() + waiting, at);
+        bufferedSamples += internalBlockSize;
+        bufferReadPos = 0;
+    }
+
+    const auto from = (size_t) bufferReadPos;
+    std::copy_n (bufL.data() + from, n, left);
+    if (right != nullptr)
+        std::copy_n (bufR.data() + from, n, right);
+    for (size_t k = 0; k < displays.size(); ++k)
+        if (displays[k] != nullptr)
+            std::copy_n (bufDisplay[k].data() + from, n, displays[k]);
+
+    bufferReadPos += n;
+    bufferedSamples -= n;
+
+    blockDc (left, n, dcStateL, dcCoef, dcInputCoef);
+    if (right != nullptr)
+        blockDc (right, n, dcStateR, dcCoef, dcInputCoef);
+}
+
+void VoiceEngine::blockDc (double* x, int32_t n, double& state, double c, double ic) noexcept
+{
+    auto flush = [] (double s) { return (std::isfinite (s) && std::abs (s) >= 1e-37) ? s : 0.0; };
+
+    double y = flush (state);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        y = c * y + ic * x[i];
+        x[i] -= y;
+    }
+
+    if (! std::isfinite (y))
+    {
+        // Never let one bad value stay in the state: start again from silence.
+        std::fill (x, x + n, 0.0);
+        y = 0.0;
+    }
+    state = flush (y);
+}
+
+void VoiceEngine::renderInternalBlock (double* left, double* right, const Displays& displays)
+{
+    drainNoteRing();
+    synth->beginBlock();
+
+    for (int32_t v = 0; v < voiceCount; ++v)
+    {
+        synth->updateVoiceState (v);
+        const bool idle = synth->isVoiceSounding (v) == 0 && v != 0;
+        synth->setVoiceEnabled (v, idle ? 0 : 1);
+    }
+
+    synth->renderNoise();
+    runVoices();
+
+    // Display taps of voice 0.
+    const PortRecord* lfo[2] = { synth->peekOutput (25, 0), synth->peekOutput (26, 0) };
+    for (size_t k = 0; k < displays.size(); ++k)
+    {
+        if (displays[k] == nullptr)
+            continue;
+
+        const float* source = k >= 3 && lfo[k - 3] != nullptr ? lfo[k - 3]->buffer : nullptr;
+        for (int32_t i = 0; i < internalBlockSize; ++i)
+            displays[k][i] = source != nullptr ? (double) source[i] : 0.0;
+    }
+
+    std::fill (mixL.begin(), mixL.end(), 0.0f);
+    std::fill (mixR.begin(), mixR.end(), 0.0f);
+    for (int32_t v = 0; v < voiceCount; ++v)
+    {
+        if (synth->isVoiceActive (v) == 0 || voiceOutL[v] == nullptr || voiceOutR[v] == nullptr)
+            continue;
+        for (int32_t i = 0; i < internalBlockSize; ++i)
+        {
+            mixL[(size_t) i] += voiceOutL[v][i];
+            mixR[(size_t) i] += voiceOutR[v][i];
+        }
+    }
+
+    synth->endBlock();
+
+    // A voice that went non-finite is silenced and every voice restarted, so
+    // the instance plays again from the next note.
+    float check = 0.0f;
+    for (int32_t i = 0; i < internalBlockSize; ++i)
+        check += mixL[(size_t) i] * 0.0f + mixR[(size_t) i] * 0.0f;
+    if (! std::isfinite (check))
+    {
+        std::fill (mixL.begin(), mixL.end(), 0.0f);
+        std::fill (mixR.begin(), mixR.end(), 0.0f);
+        resetVoices();
+    }
+
+    for (int32_t i = 0; i < internalBlockSize; ++i)
+        left[i] = (double) mixL[(size_t) i] * 0.5;
+    if (right != nullptr)
+        for (int32_t i = 0; i < internalBlockSize; ++i)
+            right[i] = (double) mixR[(size_t) i] * 0.5;
+}
+
+void VoiceEngine::runVoices() noexcept
+{
+    for (int32_t v = 0; v < voiceCount; ++v)
+        synth->renderVoice (v);
+}
+
+//==============================================================================
+const PortRecord* VoiceEngine::getSourceRecord (int32_t source, int32_t voice)
+{
+    if (isLocalSource (source))
+        return nullptr;
+    return synth->getOutput (source, voice);
+}
+
+void VoiceEngine::releaseSource (int32_t source, int32_t voice)
+{
+    if (isLocalSource (source))
+        return;
+    synth->releaseSource (source, voice);
+}
+
+void VoiceEngine::connectRoute (int32_t target, int32_t source, int32_t extra, const PortRecord* record,
+                                int32_t voice, int32_t routeClass)
+{
+    if (isLocalTarget (target))
+        return;
+    synth->connectModulation (target, source, extra, record, voice, routeClass);
+}
+
+void VoiceEngine::setRouteAmount (int32_t target, int32_t source, int32_t extra, float amount, int32_t voice)
+{
+    if (isLocalTarget (target))
+        return;
+    synth->setModulationAmount (target, source, extra, amount, voice);
+}
+
+void VoiceEngine::disconnectRoute (int32_t target, int32_t source, int32_t extra, int32_t voice)
+{
+    if (isLocalTarget (target))
+        return;
+    synth->disconnectModulation (target, source, extra, voice);
+}
+
+//==============================================================================
 float VoiceEngine::scaleModAmount (int32_t, float amount) const
 {
     return amount;
