@@ -2,8 +2,7 @@
 
 #include "FilterBlock.h"
 #include "OscillatorPart.h"
-
-class ReverbPart {};
+#include "PlateReverb.h"
 
 DspUnit::DspUnit (int32_t k) : kind (k)
 {
@@ -11,6 +10,8 @@ DspUnit::DspUnit (int32_t k) : kind (k)
         oscillator = std::make_unique<OscillatorPart>();
     else if (kind == filterKind)
         filter = std::make_unique<FilterPart>();
+    else if (kind == reverbKind)
+        reverb = std::make_unique<ReverbPart>();
 }
 
 DspUnit::~DspUnit()
@@ -30,6 +31,9 @@ void DspUnit::prepare (const juce::dsp::ProcessSpec& spec)
         filter->context.setSampleRate ((double) (int32_t) spec.sampleRate);
         filter->context.setRateDivisor (1);
     }
+
+    if (reverb != nullptr)
+        reverb->prepare (spec);
 }
 
 void DspUnit::reset()
@@ -38,10 +42,21 @@ void DspUnit::reset()
         oscillator->resetPhase();
     if (filter != nullptr)
         filter->block.reset();
+    if (reverb != nullptr)
+        reverb->reset();
 }
 
-void DspUnit::process (juce::AudioBuffer<double>&) {}
-void DspUnit::setParameter (float) {}
+void DspUnit::process (juce::AudioBuffer<double>& buffer)
+{
+    if (reverb != nullptr)
+        reverb->process (buffer);
+}
+
+void DspUnit::setParameter (float plateAmount)
+{
+    if (reverb != nullptr)
+        reverb->setAmount (plateAmount);
+}
 
 void DspUnit::renderOscillators (float frequency, double* saw, double* triangle, double* sine, double* rect) noexcept
 {

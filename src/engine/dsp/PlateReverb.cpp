@@ -1,0 +1,521 @@
+#include "PlateReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double twoPi = 6.283185307179586;
+
+    // 10^0.2 and 10^-0.2 as floats.
+    constexpr float gainPlus4dB = 1.5848932f;
+    constexpr float gainMinus4dB = 0.63095737f;
+
+    // The sine fold's DC-filter cutoff: one value shared by every stage of
+    // the process, last set by a prepare.
+    std::atomic<float> saturatorCutoffHz { 3.0f };
+
+    float foldSine (float x) noexcept
+    {
+        const float f1 = std::sin (x);
+        const float f2 = std::sin (std::abs (std::pow (f1, 8.0f)) + f1 - 0.1f);
+        const float f3 = std::sin (std::abs (std::pow (f2, 4.0f)) + f2 - 0.1f);
+        return std::abs (f3 * f3) + f3 - 0.1f;
+    }
+
+    float clipSoftly (float x) noexcept
+    {
+        float f = x >= -1.0f ? std::min (x, 1.0f) : -1.0f;
+        for (int i = 0; i < 3; ++i)
+            f = 1.5f * f * (1.0f - f * f / 3.0f);
+        return f * gainMinus4dB;
+    }
+
+    // Reference lengths (at 29761 Hz) of the plate's lines.
+    constexpr std::array<double, 4> inputLengths { 142, 107, 379, 277 };
+    constexpr std::array<double, 4> tankAllpassLengths { 672, 1800, 908, 2656 };
+    constexpr std::array<double, 4> tankDelayLengths { 4453, 3720, 4217, 3163 };
+
+    // A line long enough for its reference length (plus the modulation swing)
+    // at the largest rate and size, within the inner-line limit.
+    uint32_t capacityFor (double referenceLength, double swing)
+    {
+        const double scale = stk::Lexicon::largestRate / stk::Lexicon::referenceRate * stk::Lexicon::largestSize;
+        const double needed = std::ceil (referenceLength * scale + swing * scale) + 2.0;
+        return (uint32_t) std::min (needed, (double) stk::Lexicon::innerLineLimit);
+    }
+
+    constexpr uint32_t preDelayCapacity = (uint32_t) (stk::Lexicon::maximumPreDelaySeconds * stk::Lexicon::largestRate) + 1;
+}
+
+//==============================================================================
+R_731::R_731 (stk::DSPContext* c) : context (c), dcFilters { OnePoleLP (c), OnePoleLP (c) }
+{
+    // The sine fold starts without a step: its DC filters hold its output for silence.
+    for (auto& f : dcFilters)
+        f.state = foldSine (0.0f);
+    for (auto& s : amountSmoothers)
+        s.setCurrentAndTargetValue (0.0);
+}
+
+void R_731::updateDcCoefficients() noexcept
+{
+    const double rate = context->getDividedRate();
+    for (auto& f : dcFilters)
+        f.coefficient = (float) std::exp (-twoPi * (double) saturatorCutoffHz.load (std::memory_order_relaxed) / rate);
+}
+
+void R_731::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = (int32_t) spec.sampleRate;
+    updateDcCoefficients();
+    for (auto& s : amountSmoothers)
+    {
+        s.reset ((int) std::floor ((double) sampleRate * 0.05));
+        s.setCurrentAndTargetValue (0.0);
+    }
+}
+
+void R_731::setAmount (float y)
+{
+    if (y > 0.0001f)
+    {
+        active = true;
+        amount = std::min (1.0f, y);
+    }
+    else
+    {
+        active = false;
+        amount = 0.0f;
+    }
+    for (auto& s : amountSmoothers)
+        s.setTargetValue ((double) amount);
+}
+
+void R_731::setShaper (int32_t type)
+{
+    if (type == shaperType)
+        return;
+    shaperType = type;
+    if (type == sineFold)
+        sineFoldSelected = true;
+    else if (type == softClip)
+        sineFoldSelected = false;
+}
+
+void R_731::setCutoff (float hz)
+{
+    saturatorCutoffHz.store (hz, std::memory_order_relaxed);
+    updateDcCoefficients();
+}
+
+float R_731::shape (float x, int32_t channel) noexcept
+{
+    if (! sineFoldSelected)
+        return clipSoftly (x);
+
+    const float f = foldSine (x);
+    auto& dc = dcFilters[(size_t) channel];
+    dc.process (f);
+    return (f - dc.state) * gainPlus4dB;
+}
+
+void R_731::processActive (double& sample, int32_t channel) noexcept
+{
+    const float g = (float) amountSmoothers[(size_t) channel].getNextValue();
+    const float x = (float) ((double) g * sample);
+    const float y = shape (x, channel);
+    sample = (1.0 - (double) g) * sample + (double) y;
+}
+
+//==============================================================================
+namespace stk
+{
+Lexicon::Lexicon (DSPContext* c)
+    : Effect (c),
+      preDelayL (c, 0.0, preDelayCapacity),
+      preDelayR (c, 0.0, preDelayCapacity),
+      inputL { DelayL (c, 0.0, capacityFor (inputLengths[0], 0)), DelayL (c, 0.0, capacityFor (inputLengths[1], 0)),
+               DelayL (c, 0.0, capacityFor (inputLengths[2], 0)), DelayL (c, 0.0, capacityFor (inputLengths[3], 0)) },
+      inputR { DelayL (c, 0.0, capacityFor (inputLengths[0], 0)), DelayL (c, 0.0, capacityFor (inputLengths[1], 0)),
+               DelayL (c, 0.0, capacityFor (inputLengths[2], 0)), DelayL (c, 0.0, capacityFor (inputLengths[3], 0)) },
+      tankAllpass { DelayL (c, 0.0, capacityFor (tankAllpassLengths[0], 8)), DelayL (c, 0.0, capacityFor (tankAllpassLengths[1], 8)),
+                    DelayL (c, 0.0, capacityFor (tankAllpassLengths[2], 8)), DelayL (c, 0.0, capacityFor (tankAllpassLengths[3], 8)) },
+      tankDelay { DelayL (c, 0.0, capacityFor (tankDelayLengths[0], 0)), DelayL (c, 0.0, capacityFor (tankDelayLengths[1], 0)),
+                  DelayL (c, 0.0, capacityFor (tankDelayLengths[2], 0)), DelayL (c, 0.0, capacityFor (tankDelayLengths[3], 0)) },
+      lfo1 (c), lfo2 (c), lfo3 (c), lfo4 (c),
+      highCutL (c), highCutR (c), lowCutL (c), lowCutR (c),
+      dampingFilters { OnePoleLP (c), OnePoleLP (c) },
+      noise (c, 0x7E57u),
+      noiseFilter (c)
+{
+    setup (dividedRate());
+    context->registerClient (this);
+    noiseFilter.coefficient = (float) std::exp (-6283.185307179586 / context->getSampleRate());
+}
+
+Lexicon::~Lexicon()
+{
+    context->unregisterClient (this);
+}
+
+size_t Lexicon::getMemorySize() const noexcept
+{
+    size_t frames = preDelayL.getMaximumDelay() + preDelayR.getMaximumDelay() + 2;
+    for (const auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
+        for (const auto& line : *group)
+            frames += line.getMaximumDelay() + 1;
+    return frames * sizeof (double);
+}
+
+float Lexicon::coefficientFor (double hz) const noexcept
+{
+    return (float) std::exp (-twoPi * (double) (float) hz / dividedRate());
+}
+
+void Lexicon::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    decaySmoother.prepare (spec);
+    decaySmoother.setTime ((double) 0.0001f);
+
+    // The lines are already as long as they will ever need to be.
+    for (auto* line : { &preDelayL, &preDelayR })
+    {
+        line->prepare (spec);
+        line->smoothing = true;
+    }
+    for (auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
+        for (auto& line : *group)
+        {
+            line.prepare (spec);
+            line.smoothing = true;
+        }
+
+    highCutSmoother.prepare (spec);
+    lowCutSmoother.prepare (spec);
+}
+
+void Lexicon::setup (double rate)
+{
+    scale = rate / referenceRate * size;
+    excursion = scale * 8.0;
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        inputL[i].setTargetDelay (scale * inputLengths[i]);
+        inputR[i].setTargetDelay (scale * inputLengths[i]);
+        tankAllpass[i].setTargetDelay (scale * tankAllpassLengths[i]);
+        tankDelay[i].setTargetDelay (scale * tankDelayLengths[i]);
+    }
+
+    lfo1.setFrequency (2.1);
+    lfo2.setFrequency (1.97);
+    lfo3.setFrequency (0.93);
+    lfo4.setFrequency (1.3);
+
+    // Each modulated line swings around the length it is meant to have at
+    // this rate and size, not around wherever its glide happens to be, so the
+    // tail does not depend on the rates the plate ran at before.
+    for (size_t i = 0; i < 4; ++i)
+        centres[i] = scale * tankAllpassLengths[i];
+
+    updateCoefficients();
+}
+
+void Lexicon::updateCoefficients() noexcept
+{
+    for (auto& f : dampingFilters)
+        f.coefficient = coefficientFor (damping);
+    highCutL.coefficient = highCutR.coefficient = coefficientFor (highCut);
+    lowCutL.coefficient = lowCutR.coefficient = coefficientFor (lowCut);
+    lastLowL = lastLowR = lastHighL = lastHighR = -1.0;
+}
+
+void Lexicon::onSampleRateChanged (double, double)
+{
+    setup (dividedRate());
+}
+
+void Lexicon::setPreDelay (double seconds)
+{
+    preDelaySeconds = seconds;
+    const double samples = dividedRate() * seconds;
+    preDelayL.setTargetDelay (samples);
+    preDelayR.setTargetDelay (samples);
+}
+
+void Lexicon::setDamping (float hz)
+{
+    damping = hz;
+    for (auto& f : dampingFilters)
+        f.coefficient = coefficientFor (damping);
+}
+
+void Lexicon::setSize (double newSize)
+{
+    if (std::abs (size - newSize) > 0.01)
+    {
+        size = newSize;
+        setup (dividedRate());
+    }
+}
+
+void Lexicon::clearTail() noexcept
+{
+    for (auto* line : { &preDelayL, &preDelayR })
+        line->clear();
+    for (auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
+        for (auto& line : *group)
+            line.clear();
+    for (auto* f : { &highCutL, &highCutR, &dampingFilters[0], &dampingFilters[1], &noiseFilter })
+        f->state = 0.0f;
+    lowCutL.state = lowCutR.state = 0.0f;
+    lastOutput.fill (0.0);
+}
+
+double Lexicon::process (double inL, double inR, bool stereo) noexcept
+{
+    // 1. Parameter glide (each smoother advances twice per sample); the
+    // coefficients are only recomputed when their frequency moved.
+    auto glide = [this] (ParamSmoother& smoother, double target, double& last, float& coefficient)
+    {
+        const double f = smoother.next (target);
+        if (f != last)
+        {
+            last = f;
+            coefficient = coefficientFor (f);
+        }
+    };
+    glide (lowCutSmoother, lowCut, lastLowL, lowCutL.coefficient);
+    glide (lowCutSmoother, lowCut, lastLowR, lowCutR.coefficient);
+    glide (highCutSmoother, highCut, lastHighL, highCutL.coefficient);
+    glide (highCutSmoother, highCut, lastHighR, highCutR.coefficient);
+    const double d = (float) decaySmoother.next (decay);
+
+    // 2. A tiny dither that follows the input's low end.
+    noiseFilter.process ((float) inL);
+    if (size == size)
+    {
+        double n;
+        if (size < 1.0)
+            n = (2.0 * dither.next() / 32768.0 - 1.0) * 3.1622776601683795e-05;
+        else if (size == 1.0)
+            n = (2.0 * dither.next() / 32768.0 - 1.0) * 1.0e-4;
+        else
+            n = noise.process() * 3.1622776601683795e-04;
+        n = std::clamp (n, 0.0, 0.031622776601683791);
+        inL += (double) noiseFilter.state * n * noiseGain;
+    }
+
+    // 3., 4. Input diffusion.
+    auto diffuse = [this] (DelayL& preDelay, OnePoleHP& low, OnePoleLP& high, std::array<DelayL, 4>& lines,
+                           const std::array<double, 4>& diffusion, double in)
+    {
+        const double p = preDelay.process (in);
+        double x = high.process (low.process (p));
+        for (size_t i = 0; i < 4; ++i)
+            x = (float) allpass (lines[i], diffusion[i], x);
+        return x;
+    };
+    const double xL = diffuse (preDelayL, lowCutL, highCutL, inputL, diffusionL, inL);
+    const double xR = stereo ? diffuse (preDelayR, lowCutR, highCutR, inputR, diffusionR, inR) : xL;
+
+    // 5. Left tank.
+    const double e1 = (float) (d * tankDelay[3].getLastOutput() + xR);
+    tankAllpass[0].setTargetDelay ((double) (float) (lfo1.process() * excursion) + centres[0]);
+    const double m1 = dampingFilters[0].process (tankDelay[0].process (allpass (tankAllpass[0], decayDiffusion1, e1)));
+    tankAllpass[1].setTargetDelay ((double) (float) (lfo3.process() * excursion) + centres[1]);
+    const double tL = tankDelay[1].process (allpass (tankAllpass[1], decayDiffusion2, d * m1));
+
+    // 6. Right tank.
+    const double e2 = (float) (d * tL + xL);
+    tankAllpass[2].setTargetDelay ((double) (float) (lfo2.process() * excursion) + centres[2]);
+    const double m2 = dampingFilters[1].process (tankDelay[2].process (allpass (tankAllpass[2], decayDiffusion1, e2)));
+    tankAllpass[3].setTargetDelay ((double) (float) (lfo4.process() * excursion) + centres[3]);
+    tankDelay[3].process (allpass (tankAllpass[3], decayDiffusion2, d * m2));
+
+    // 7. Taps.
+    auto tap = [this] (const DelayL& line, double length) { return 0.6 * line.readTap ((uint32_t) (scale * length)); };
+    float wetL = 0.0f, wetR = 0.0f;
+    wetL = (float) (wetL + tap (tankDelay[2], 266));
+    wetL = (float) (wetL + tap (tankDelay[2], 2974));
+    wetL = (float) (wetL - tap (tankAllpass[3], 1913));
+    wetL = (float) (wetL + tap (tankDelay[3], 1996));
+    wetL = (float) (wetL - tap (tankDelay[0], 1990));
+    wetL = (float) (wetL - tap (tankAllpass[1], 187));
+    wetL = (float) (wetL - tap (tankDelay[1], 1066));
+    wetR = (float) (wetR + tap (tankDelay[0], 353));
+    wetR = (float) (wetR + tap (tankDelay[0], 3327));
+    wetR = (float) (wetR - tap (tankAllpass[1], 1228));
+    wetR = (float) (wetR + tap (tankDelay[1], 2673));
+    wetR = (float) (wetR - tap (tankDelay[2], 2111));
+    wetR = (float) (wetR - tap (tankAllpass[3], 335));
+    wetR = (float) (wetR - tap (tankDelay[3], 121));
+
+    // 8. Output.
+    const double dry = (float) (1.0 - effectMix);
+    const double outL = (double) wetL * effectMix + dry * inL;
+    const double outR = (double) wetR * effectMix + dry * (stereo ? inR : inL);
+    lastOutput[0] = outL;
+    lastOutput[1] = outR;
+    return outL;
+}
+} // namespace stk
+
+//==============================================================================
+R_724::R_724 (stk::DSPContext* c) : context (c), plate (c), drive (c)
+{
+    plate.setEffectMix (1.0);
+}
+
+void R_724::prepare (const juce::dsp::ProcessSpec& s)
+{
+    spec = s;
+    drive.setShaper (R_731::softClip);
+    plate.prepare (s);
+}
+
+void R_724::setPreDelay (float ms)
+{
+    plate.setPreDelay ((double) ms / 1000.0);
+}
+
+void R_724::setTone (float t) noexcept
+{
+    plate.lowCut = (float) (t * 800.0f + 20.0f);
+    plate.highCut = (float) (5000.0f - t * 3000.0f);
+}
+
+void R_724::setDiffusion (float a, float b) noexcept
+{
+    plate.decayDiffusion1 = a / 100.0f * 0.9f;
+    plate.decayDiffusion2 = b / 100.0f * 0.9f;
+}
+
+void R_724::setSize (int32_t mode)
+{
+    const float size = mode == 1 ? 1.0f : (mode == 2 ? 1.3f : 0.3f);
+    plate.setSize ((double) size);
+}
+
+void R_724::setAmount (float a) noexcept
+{
+    const float v = a >= 1.0f ? a / 100.0f : a * 0.995f + 0.05f;
+    plate.decay = (double) v * 0.95;
+    amount = v;
+}
+
+void R_724::processFrame (double* frame, int32_t numChannels) noexcept
+{
+    if (numChannels == 1)
+    {
+        frame[0] = plate.process (frame[0], frame[0], true);
+    }
+    else if (numChannels >= 2)
+    {
+        frame[0] = plate.process (frame[0], frame[1], true);
+        frame[1] = plate.getLastOutput (1);
+    }
+    for (int32_t ch = 0; ch < numChannels; ++ch)
+        drive.process (frame[ch], ch);
+}
+
+void R_724::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const int channels = std::min (buffer.getNumChannels(), 8);
+    double frame[8];
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            frame[ch] = buffer.getSample (ch, i);
+        processFrame (frame, channels);
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.setSample (ch, i, frame[ch]);
+    }
+}
+
+//==============================================================================
+ReverbPart::ReverbPart() = default;
+
+void ReverbPart::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    context.setSampleRate (spec.sampleRate);
+
+    for (auto& s : saturators)
+    {
+        s.prepare (spec);
+        s.setShaper (R_731::softClip);
+        s.setCutoff (saturatorCutoff);
+        s.setAmount (0.0f);
+    }
+    saturators[0].setAmount (0.29f);
+    saturators[1].setAmount (0.0f);
+    saturators[1].setAmount (0.29f);
+
+    plate.prepare (spec);
+    plate.setPreDelay (0.0f);
+    plate.setLowCut (160.0f);
+    plate.setHighCut (10000.0f);
+    plate.setTone (0.64f);
+    plate.setDiffusion (70.0f, 65.0f);
+    plate.setDamping (6000.0f);
+    plate.setDrive (0.0f);
+    plate.setSize (0);
+    applyAmount();
+}
+
+void ReverbPart::applyAmount() noexcept
+{
+    const float a = requestedAmount.load (std::memory_order_relaxed);
+    if (a != amount || ! amountApplied)
+    {
+        amount = a;
+        amountApplied = true;
+        plate.setAmount (a);
+    }
+}
+
+void ReverbPart::reset()
+{
+    plate.getPlate().clearTail();
+}
+
+void ReverbPart::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    applyAmount();
+
+    constexpr int maxChannels = 8;
+    const int channels = std::min (buffer.getNumChannels(), maxChannels);
+    const int n = buffer.getNumSamples();
+    if (channels <= 0 || n <= 0)
+        return;
+
+    double* data[maxChannels] {};
+    for (int ch = 0; ch < channels; ++ch)
+        data[ch] = buffer.getWritePointer (ch);
+
+    const double down = (double) 0.0630957f, up = (double) 15.848932f, makeUp = (double) 1.1885022f;
+    const bool mixPlate = amount > 0.0f;
+    const int saturatorOrder[3] = { 2, 0, 1 };
+
+    // Frame by frame: the stages keep their state per channel, so this is
+    // the same as running each stage over the whole block in turn, without
+    // a copy of the block.
+    double dryFrame[maxChannels], wetFrame[maxChannels];
+    for (int i = 0; i < n; ++i)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            double s = data[ch][i] * down;
+            for (int k : saturatorOrder)
+                saturators[(size_t) k].process (s, ch);
+            dryFrame[ch] = s * up;
+            wetFrame[ch] = dryFrame[ch];
+        }
+
+        plate.processFrame (wetFrame, channels);
+
+        for (int ch = 0; ch < channels; ++ch)
+            data[ch][i] = mixPlate ? (wetFrame[ch] * 0.18 + dryFrame[ch] * 0.82) * makeUp : dryFrame[ch];
+    }
+}

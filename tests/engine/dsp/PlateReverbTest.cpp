@@ -1,0 +1,251 @@
+#include "engine/dsp/DspUnit.h"
+#include "engine/dsp/PlateReverb.h"
+#include "helpers/AllocationCounter.h"
+#include "helpers/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace vimbo::test;
+
+namespace
+{
+    // A plate reverb unit prepared for stereo blocks of 512 at the rate.
+    struct Plate
+    {
+        explicit Plate (double sampleRate = 48000.0, float amount = 0.0f)
+        {
+            unit.prepare ({ sampleRate, 512, 2 });
+            unit.setParameter (amount);
+            rate = sampleRate;
+        }
+
+        // Renders left (and right) in blocks of 512; returns the left output.
+        std::vector<double> run (const std::vector<double>& left, const std::vector<double>* right = nullptr,
+                                 std::vector<double>* rightOut = nullptr, int channels = 2)
+        {
+            std::vector<double> out;
+            juce::AudioBuffer<double> buffer (channels, 512);
+            for (size_t start = 0; start < left.size(); start += 512)
+            {
+                const int n = (int) std::min<size_t> (512, left.size() - start);
+                juce::AudioBuffer<double> view (buffer.getArrayOfWritePointers(), channels, n);
+                for (int i = 0; i < n; ++i)
+                {
+                    view.setSample (0, i, left[start + (size_t) i]);
+                    if (channels > 1)
+                        view.setSample (1, i, right != nullptr ? (*right)[start + (size_t) i] : left[start + (size_t) i]);
+                }
+                unit.process (view);
+                for (int i = 0; i < n; ++i)
+                {
+                    out.push_back (view.getSample (0, i));
+                    if (rightOut != nullptr && channels > 1)
+                        rightOut->push_back (view.getSample (1, i));
+                }
+            }
+            return out;
+        }
+
+        std::vector<double> silence (double seconds) { return run (std::vector<double> ((size_t) (seconds * rate), 0.0)); }
+
+        // The response to a small impulse after the start-up glides settled.
+        std::vector<double> impulseResponse (double seconds, double height = 0.01)
+        {
+            silence (0.5);
+            std::vector<double> x ((size_t) (seconds * rate), 0.0);
+            x[0] = height;
+            auto y = run (x);
+            for (auto& v : y)
+                v /= height;
+            return y;
+        }
+
+        stk::Lexicon& lexicon() { return unit.getReverbPart()->getPlate().getPlate(); }
+
+        DspUnit unit { DspUnit::reverbKind };
+        double rate;
+    };
+
+    // Decay time from the Schroeder integral of the wet part (the first
+    // sample is the dry impulse): the time from -5 to -25 dB, times 3.
+    double rt60 (std::vector<double> ir, double rate)
+    {
+        ir[0] = 0.0;
+        std::vector<double> energy (ir.size());
+        double sum = 0.0;
+        for (size_t i = ir.size(); i-- > 0;)
+            energy[i] = (sum += ir[i] * ir[i]);
+        const double total = energy[0];
+        size_t t5 = 0, t25 = 0;
+        for (size_t i = 0; i < energy.size(); ++i)
+        {
+            const double db = powerToDb (energy[i] / total);
+            if (t5 == 0 && db <= -5.0)
+                t5 = i;
+            if (db <= -25.0)
+            {
+                t25 = i;
+                break;
+            }
+        }
+        return t25 > t5 ? 3.0 * (double) (t25 - t5) / rate : 0.0;
+    }
+}
+
+TEST (PlateReverb, PlateZeroIsTheDoublySaturatedInput)
+{
+    Plate p;
+    // The two stages ramp their amount from 0 to 0.29 over 50 ms after prepare.
+    auto* part = p.unit.getReverbPart();
+    EXPECT_EQ (part->getSaturator (0).getCurrentAmount (0), 0.0);
+    p.silence (0.06);
+    EXPECT_DOUBLE_EQ (part->getSaturator (0).getCurrentAmount (0), (double) 0.29f);
+    EXPECT_DOUBLE_EQ (part->getSaturator (1).getCurrentAmount (1), (double) 0.29f);
+    EXPECT_FALSE (part->getSaturator (2).isActive());
+
+    // Small signals: a gain of (1 + 0.29 x (3.375 x 10^-0.2 - 1))^2, about +4.9 dB.
+    const auto out = p.run (sine (1000.0, 48000.0, 9600, 0.001));
+    const double stage = 1.0 + (double) 0.29f * (3.375 * (double) 0.63095737f - 1.0);
+    EXPECT_NEAR (amplitudeAt (out, 0, 1000.0, 48000.0) / 0.001, stage * stage, 1e-4);
+    EXPECT_NEAR (toDb (stage * stage), 4.92, 0.01);
+}
+
+TEST (PlateReverb, DryLevelAtPlateAboveZero)
+{
+    Plate p (48000.0, 50.0f);
+    const auto ir = p.impulseResponse (0.2, 0.001);
+    const double stage = 1.0 + (double) 0.29f * (3.375 * (double) 0.63095737f - 1.0);
+    EXPECT_NEAR (ir[0], 0.82 * stage * stage * (double) 1.1885022f, 1e-4);
+    EXPECT_GT (rms (ir.data() + 1, ir.size() - 1), 1e-3);     // and a tail follows
+}
+
+TEST (PlateReverb, DecayTargetsFollowTheAmount)
+{
+    struct Case { float amount; double decay; };
+    for (const auto c : { Case { 100.0f, 0.95 }, Case { 50.0f, 0.475 }, Case { 0.5f, (0.5 * 0.995 + 0.05) * 0.95 },
+                          Case { 0.0f, 0.05 * 0.95 } })
+    {
+        Plate p (48000.0, c.amount);
+        p.silence (0.01);
+        EXPECT_NEAR (p.lexicon().decay, c.decay, 1e-6) << c.amount;
+    }
+}
+
+TEST (PlateReverb, DecayGrowsWithThePlate)
+{
+    double previous = 0.0;
+    for (const float amount : { 50.0f, 70.7f, 100.0f })   // plate 25, 50, 100
+    {
+        Plate p (48000.0, amount);
+        const double t = rt60 (p.impulseResponse (12.0), 48000.0);
+        EXPECT_GT (t, previous * 1.2) << amount;
+        previous = t;
+    }
+    EXPECT_GT (previous, 3.0);
+}
+
+TEST (PlateReverb, StableUnderTenSecondsOfFullScaleNoise)
+{
+    juce::ScopedNoDenormals noDenormals;
+    Plate p (48000.0, 100.0f);
+    juce::Random random (7);
+    std::vector<double> l (480000), r (480000), rightOut;
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l[i] = 2.0 * random.nextDouble() - 1.0;
+        r[i] = 2.0 * random.nextDouble() - 1.0;
+    }
+    const auto out = p.run (l, &r, &rightOut);
+    EXPECT_TRUE (allFinite (out));
+    EXPECT_TRUE (allFinite (rightOut));
+    EXPECT_LT (peakAbs (out), 10.0);
+    EXPECT_LT (peakAbs (rightOut), 10.0);
+
+    // It dies away afterwards.
+    const auto tail = p.silence (30.0);
+    EXPECT_LT (peakAbs (tail.data() + tail.size() - 4800, 4800), 1e-3);
+}
+
+TEST (PlateReverb, TailIsTheSameWhateverTheOversamplingHistory)
+{
+    // One plate only ever ran at 48 kHz; the other ran at 4x and 2x first.
+    Plate fresh (48000.0, 100.0f), travelled (192000.0, 100.0f);
+    travelled.silence (0.3);
+    travelled.unit.prepare ({ 96000.0, 1024, 2 });
+    travelled.silence (0.3);
+    travelled.unit.prepare ({ 48000.0, 512, 2 });
+    travelled.rate = 48000.0;
+
+    for (int line = 0; line < 4; ++line)
+        EXPECT_DOUBLE_EQ (travelled.lexicon().getCentre (line), fresh.lexicon().getCentre (line)) << line;
+
+    const double a = rt60 (fresh.impulseResponse (12.0), 48000.0);
+    const double b = rt60 (travelled.impulseResponse (12.0), 48000.0);
+    EXPECT_NEAR (b / a, 1.0, 0.02);
+
+    // And the plate sounds the same at 1x, 2x and 4x.
+    for (const double rate : { 96000.0, 192000.0 })
+    {
+        Plate p (rate, 100.0f);
+        EXPECT_NEAR (rt60 (p.impulseResponse (12.0), rate) / a, 1.0, 0.05) << rate;
+    }
+}
+
+TEST (PlateReverb, MonoPlaysAsLeftEqualsRight)
+{
+    Plate mono, stereo;
+    const auto in = sine (330.0, 48000.0, 24000, 0.3);
+    const auto m = mono.run (in, nullptr, nullptr, 1);
+    const auto s = stereo.run (in, &in);
+    ASSERT_EQ (m.size(), s.size());
+    for (size_t i = 0; i < m.size(); ++i)
+        ASSERT_EQ (m[i], s[i]) << i;
+}
+
+TEST (PlateReverb, OutputIsReproducible)
+{
+    Plate a (48000.0, 60.0f), b (48000.0, 60.0f);
+    const auto in = sine (220.0, 48000.0, 48000, 0.5);
+    EXPECT_EQ (a.run (in), b.run (in));
+}
+
+TEST (PlateReverb, ProcessAndRatePreparesAllocateNothing)
+{
+    Plate p (48000.0, 80.0f);
+    juce::AudioBuffer<double> buffer (2, 2048);
+    buffer.clear();
+    buffer.setSample (0, 0, 0.5);
+
+    size_t allocations = 1;
+    std::thread audio ([&]
+    {
+        ScopedAllocationCounter counter;
+        for (const double rate : { 48000.0, 192000.0, 96000.0, 48000.0 })
+        {
+            p.unit.prepare ({ rate, 2048, 2 });
+            for (int b = 0; b < 20; ++b)
+            {
+                p.unit.setParameter ((float) (b * 5));
+                p.unit.process (buffer);
+            }
+        }
+        allocations = counter.count();
+    });
+    audio.join();
+    EXPECT_EQ (allocations, 0u);
+}
+
+TEST (PlateReverb, LinesAreSizedOnceForTheLargestRate)
+{
+    Plate p;
+    auto& lexicon = p.lexicon();
+    // A pre-delay of a few tens of milliseconds at 768 kHz, not 8 s at every rate.
+    EXPECT_LT (lexicon.getMemorySize(), (size_t) 4 * 1024 * 1024);
+
+    // The longest tank line at 4 x 192 kHz still gets its full length.
+    p.unit.prepare ({ stk::Lexicon::largestRate, 512, 2 });
+    EXPECT_GE ((double) lexicon.getTankDelay (0).getMaximumDelay(), lexicon.getScale() * 4453.0);
+    EXPECT_GE ((double) lexicon.getTankAllpass (3).getMaximumDelay(), lexicon.getScale() * (2656.0 + 8.0));
+}
