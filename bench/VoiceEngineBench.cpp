@@ -35,6 +35,16 @@ namespace
         engine.prepare (44100.0);
         engine.setSampleRate (rate);
 
+        // What the parameters would send: a sawtooth on every oscillator at
+        // the base pitch, the noise 12 dB down.
+        for (int v = 0; v < VoiceEngine::voiceCount; ++v)
+            for (int osc = 0; osc < 3; ++osc)
+            {
+                engine.getOscillator (osc, v).setWave (0.0f);
+                engine.getOscillator (osc, v).baseFrequency = 261.62f;
+            }
+        engine.getSynth().setNoiseParams (0, 18000.0, 0.707, 10.0, 0.707, -12.0, 0.0);
+
         std::vector<double> left ((size_t) blockSize), right ((size_t) blockSize);
         auto renderFor = [&] (double duration)
         {

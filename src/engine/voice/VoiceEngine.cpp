@@ -55,14 +55,20 @@ namespace
         return (target >= 0 && target <= 22 && target != 3 && target != 7) || target == 61;
     }
 
-    bool isLocalSource (int32_t source) noexcept { return source >= 5 && source <= 11; }
-
     bool isFinite (double x) noexcept { return std::isfinite (x); }
 }
 
 VoiceEngine::VoiceEngine()
     : synth (std::make_unique<SynthEngine>())
 {
+    for (int32_t v = 0; v < voiceCount; ++v)
+        for (auto* bank : { &vco1, &vco2, &vco3 })
+            (*bank)[(size_t) v] = std::make_unique<VoiceOscillator>();
+
+    for (int32_t v = 0; v < voiceCount; ++v)
+        for (auto* bank : { &vcf1, &vcf2 })
+            (*bank)[(size_t) v] = std::make_unique<VoiceFilter>();
+
     for (auto& voice : adsr)
         for (auto& envelope : voice)
         {
@@ -106,6 +112,12 @@ int32_t VoiceEngine::prepare (double rate)
         std::fill (std::begin (row), std::end (row), 0);
 
     portCount = synth->getPortCount();
+
+    for (int32_t v = 0; v < voiceCount; ++v)
+        for (int32_t osc = 0; osc < 3; ++osc)
+            getOscillator (osc, v).init (rate, v, osc + 1);
+
+    forEachFilter ([this, rate] (VoiceFilter& f) { f.init (rate, internalBlockSize); });
 
     std::fill (std::begin (rangeFactor), std::end (rangeFactor), 1.0);
     std::fill (std::begin (tuneFactor), std::end (tuneFactor), 1.0);
@@ -166,8 +178,7 @@ void VoiceEngine::buildFixedPatch (int32_t voice)
 {
     for (const auto& row : fixedPatch)
     {
-        const PortRecord* record = isLocalSource (row.source) ? getSourceRecord (row.source, voice)
-                                                              : synth->getOutput (row.source, voice);
+        const PortRecord* record = getSourceRecord (row.source, voice);
         connectRoute (row.target, row.source, 0, record, voice, row.routeClass);
 
         double amount = 0.0;
@@ -211,6 +222,8 @@ void VoiceEngine::setSampleRate (double rate)
 
     sampleRate = rate;
     synth->setSampleRate (rate);
+    forEachOscillator ([rate] (VoiceOscillator& o) { o.setSampleRate (rate); });
+    forEachFilter ([rate] (VoiceFilter& f) { f.setSampleRate (rate); });
     setCoefficients();
 }
 
@@ -227,6 +240,8 @@ void VoiceEngine::setCoefficients() noexcept
 void VoiceEngine::releaseResources()
 {
     synth->releaseBuffers();
+    forEachOscillator ([] (VoiceOscillator& o) { o.free(); });
+    forEachFilter ([] (VoiceFilter& f) { f.free(); });
 
     for (auto* buffer : { &bufL, &bufR, &bufDisplay[0], &bufDisplay[1], &bufDisplay[2], &bufDisplay[3], &bufDisplay[4] })
     {
@@ -257,6 +272,8 @@ void VoiceEngine::resetVoices() noexcept
 {
     clearNoteRing();
     synth->reset();
+    forEachOscillator ([] (VoiceOscillator& o) { o.reset(); });
+    forEachFilter ([] (VoiceFilter& f) { f.reset(); });
 }
 
 void VoiceEngine::clearNoteRing() noexcept
@@ -281,6 +298,14 @@ void VoiceEngine::handleMidiMessage (const uint8_t* bytes, int32_t sampleOffset)
     switch (kind)
     {
         case 0x90:
+            if (vco2Retrigger != 0)
+            {
+                for (auto& o : vco2)
+                {
+                    o->getUnit().setPhase (0.0f);
+                    o->retriggerMark = 1;
+                }
+            }
             outputLevel = pendingOutputLevel;
             appendEvent (d1 & 0x7F, d2 & 0x7F, noteEventMark, sampleOffset, channel);
             break;
@@ -416,7 +441,10 @@ void VoiceEngine::drainNoteRing() noexcept
         const auto entry = ring[ringRead];
 
         if (entry.gate == 1)
+        {
+            forEachOscillator ([] (VoiceOscillator& o) { o.getUnit().drawNoteDetune(); });
             synth->handleNoteEvent ({ entry.note, 1, entry.velocity, entry.channel });
+        }
         else if (entry.note == allNotes || (entry.note >= 0 && entry.note <= 127))
             synth->handleNoteEvent ({ entry.note, 0, entry.velocity, entry.channel });
 
@@ -602,26 +630,33 @@ void VoiceEngine::renderInternalBlock (double* left, double* right, const Displa
     drainNoteRing();
     synth->beginBlock();
 
+    // Idle voices (voice 0 never is) switch their oscillators and filters
+    // off, so those do no work.
     for (int32_t v = 0; v < voiceCount; ++v)
     {
         synth->updateVoiceState (v);
-        const bool idle = synth->isVoiceSounding (v) == 0 && v != 0;
-        synth->setVoiceEnabled (v, idle ? 0 : 1);
+        const int32_t on = (synth->isVoiceSounding (v) == 0 && v != 0) ? 0 : 1;
+        synth->setVoiceEnabled (v, on);
+        for (auto* bank : { &vco1, &vco2, &vco3 })
+            (*bank)[(size_t) v]->setActive (on);
+        vcf1[(size_t) v]->setActive (on);
+        vcf2[(size_t) v]->setActive (on);
     }
 
     synth->renderNoise();
     runVoices();
 
     // Display taps of voice 0.
-    const PortRecord* lfo[2] = { synth->peekOutput (25, 0), synth->peekOutput (26, 0) };
+    const PortRecord* lfo1 = synth->peekOutput (25, 0);
+    const PortRecord* lfo2 = synth->peekOutput (26, 0);
+    const float* taps[5] = { vco1[0]->getMainBuffer(), vco2[0]->getMainBuffer(), vco3[0]->getMainBuffer(),
+                             lfo1 != nullptr ? lfo1->buffer : nullptr, lfo2 != nullptr ? lfo2->buffer : nullptr };
     for (size_t k = 0; k < displays.size(); ++k)
     {
         if (displays[k] == nullptr)
             continue;
-
-        const float* source = k >= 3 && lfo[k - 3] != nullptr ? lfo[k - 3]->buffer : nullptr;
         for (int32_t i = 0; i < internalBlockSize; ++i)
-            displays[k][i] = source != nullptr ? (double) source[i] : 0.0;
+            displays[k][i] = taps[k] != nullptr ? (double) taps[k][i] : 0.0;
     }
 
     std::fill (mixL.begin(), mixL.end(), 0.0f);
@@ -661,44 +696,174 @@ void VoiceEngine::renderInternalBlock (double* left, double* right, const Displa
 void VoiceEngine::runVoices() noexcept
 {
     for (int32_t v = 0; v < voiceCount; ++v)
+    {
+        const auto i = (size_t) v;
+        vco1[i]->process();
+        vco2[i]->process();
+        vco3[i]->process();
+        followVcf1 (v);
+        vcf1[i]->process();
+        vcf2[i]->process();
         synth->renderVoice (v);
+    }
+}
+
+void VoiceEngine::followVcf1 (int32_t voice) noexcept
+{
+    auto& second = *vcf2[(size_t) voice];
+    if (vcf2FollowsVcf1 == 0)
+    {
+        second.setExternalCutoff (0);
+        return;
+    }
+
+    // VCF1 has not run yet in this block: VCF2 follows its previous block.
+    const auto& first = *vcf1[(size_t) voice];
+    second.setExternalCutoff (1);
+    for (int32_t i = 0; i < internalBlockSize; ++i)
+        second.setCutoffAt (i, std::clamp (first.getCutoffAt (i) - vcf1CutoffAtFollow + vcf2Cutoff, 20.0, 20000.0));
 }
 
 //==============================================================================
 const PortRecord* VoiceEngine::getSourceRecord (int32_t source, int32_t voice)
 {
-    if (isLocalSource (source))
-        return nullptr;
-    return synth->getOutput (source, voice);
+    const auto v = (size_t) (voice & 15);
+    switch (source)
+    {
+        case 5:  return vco1[v]->takeMainOutput();
+        case 6:  return vco2[v]->takeMainOutput();
+        case 7:  return vco3[v]->takeMainOutput();
+        case 8:  return vco1[v]->takeSyncOutput();
+        case 9:  return vco2[v]->takeSyncOutput();
+        case 10: return vcf1[v]->takeOutput();
+        case 11: return vcf2[v]->takeOutput();
+        default: return synth->getOutput (source, voice);
+    }
 }
 
 void VoiceEngine::releaseSource (int32_t source, int32_t voice)
 {
-    if (isLocalSource (source))
-        return;
-    synth->releaseSource (source, voice);
+    const auto v = (size_t) (voice & 15);
+    switch (source)
+    {
+        case 5:  vco1[v]->giveBackMainOutput(); break;
+        case 6:  vco2[v]->giveBackMainOutput(); break;
+        case 7:  vco3[v]->giveBackMainOutput(); break;
+        case 8:  vco1[v]->giveBackSyncOutput(); break;
+        case 9:  vco2[v]->giveBackSyncOutput(); break;
+        case 10: vcf1[v]->giveBackOutput(); break;
+        case 11: vcf2[v]->giveBackOutput(); break;
+        default: synth->releaseSource (source, voice); break;
+    }
 }
 
+// The list behind a local target (61, the three pitch lists together, has
+// none of its own).
+ModInput* VoiceEngine::localInput (int32_t target, int32_t voice) noexcept
+{
+    const auto v = (size_t) (voice & 15);
+    switch (target)
+    {
+        case 0:  return &vcf1[v]->audioIn;
+        case 1:  return &vcf1[v]->cutoffIn;
+        case 2:  return &vcf1[v]->resonanceIn;
+        case 4:  return &vcf2[v]->audioIn;
+        case 5:  return &vcf2[v]->cutoffIn;
+        case 6:  return &vcf2[v]->resonanceIn;
+        case 8:  return &vco1[v]->pitchInput;
+        case 9:  return &vco1[v]->linearFmInput;
+        case 10: return &vco1[v]->pwmInput;
+        case 11: return &vco1[v]->waveInput;
+        case 12: return &vco1[v]->amplitudeInput;
+        case 15: return &vco2[v]->pitchInput;
+        case 16: return &vco2[v]->pwmInput;
+        case 17: return &vco2[v]->waveInput;
+        case 18: return &vco2[v]->amplitudeInput;
+        case 21: return &vco3[v]->pitchInput;
+        default: return nullptr;
+    }
+}
+
+// Local targets key their slots by source + extra; the master-tune target
+// adds one port count, so that a route from one source into VCO1 tune and
+// into master tune stay apart in VCO1's pitch list. Its amounts and
+// disconnects use that same key.
 void VoiceEngine::connectRoute (int32_t target, int32_t source, int32_t extra, const PortRecord* record,
                                 int32_t voice, int32_t routeClass)
 {
-    if (isLocalTarget (target))
+    if (! isLocalTarget (target))
+    {
+        synth->connectModulation (target, source, extra, record, voice, routeClass);
         return;
-    synth->connectModulation (target, source, extra, record, voice, routeClass);
+    }
+
+    const auto v = (size_t) (voice & 15);
+    const auto id = (uint32_t) (source + extra);
+    const auto kind = (uint32_t) routeClass;
+
+    if (target == 61)
+    {
+        for (auto* bank : { &vco1, &vco2, &vco3 })
+            (*bank)[v]->addInput (VoiceOscillator::pitchInputKind, record, id + (uint32_t) portCount, kind);
+        return;
+    }
+
+    // Only VCO1 and VCO2 have a sync input; it keeps sync records only. The
+    // direct inputs (14, 20, 22) have no reader and take nothing.
+    if (target == 13 || target == 19)
+    {
+        (target == 13 ? vco1 : vco2)[v]->addInput (VoiceOscillator::syncInputKind, record, id, kind);
+        return;
+    }
+
+    if (auto* input = localInput (target, voice))
+        input->connect (id, record, kind, 0);
 }
 
 void VoiceEngine::setRouteAmount (int32_t target, int32_t source, int32_t extra, float amount, int32_t voice)
 {
-    if (isLocalTarget (target))
+    if (! isLocalTarget (target))
+    {
+        synth->setModulationAmount (target, source, extra, amount, voice);
         return;
-    synth->setModulationAmount (target, source, extra, amount, voice);
+    }
+
+    const auto id = (uint32_t) (source + extra);
+    if (target == 61)
+    {
+        for (int32_t osc = 0; osc < 3; ++osc)
+            getOscillator (osc, voice).pitchInput.setAmount (id + (uint32_t) portCount, amount);
+        return;
+    }
+
+    if (auto* input = localInput (target, voice))
+        input->setAmount (id, amount);
 }
 
 void VoiceEngine::disconnectRoute (int32_t target, int32_t source, int32_t extra, int32_t voice)
 {
-    if (isLocalTarget (target))
+    if (! isLocalTarget (target))
+    {
+        synth->disconnectModulation (target, source, extra, voice);
         return;
-    synth->disconnectModulation (target, source, extra, voice);
+    }
+
+    const auto id = (uint32_t) (source + extra);
+    if (target == 61)
+    {
+        for (int32_t osc = 0; osc < 3; ++osc)
+            getOscillator (osc, voice).pitchInput.disconnect (id + (uint32_t) portCount);
+        return;
+    }
+
+    if (target == 13 || target == 19)
+    {
+        (target == 13 ? vco1 : vco2)[(size_t) (voice & 15)]->clearSyncInput();
+        return;
+    }
+
+    if (auto* input = localInput (target, voice))
+        input->disconnect (id);
 }
 
 //==============================================================================

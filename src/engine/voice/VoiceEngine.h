@@ -3,6 +3,8 @@
 #include "engine/blocks/NoteEvent.h"
 #include "engine/blocks/PortModel.h"
 #include "engine/blocks/SynthEngine.h"
+#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoiceOscillator.h"
 
 #include <array>
 #include <atomic>
@@ -116,6 +118,10 @@ public:
     SynthEngine& getSynth() noexcept { return *synth; }
     const SynthEngine& getSynth() const noexcept { return *synth; }
 
+    // osc 0..2 (VCO1..VCO3), filter 0..1 (VCF1, VCF2), voice 0..15.
+    VoiceOscillator& getOscillator (int32_t osc, int32_t voice) noexcept { return *oscillators (osc)[(size_t) (voice & 15)]; }
+    VoiceFilter& getFilter (int32_t filter, int32_t voice) noexcept { return *(filter == 0 ? vcf1 : vcf2)[(size_t) (voice & 15)]; }
+
     // State, for the tests and the benchmark.
     int32_t getInternalBlockSize() const noexcept { return internalBlockSize; }
     int32_t getEventCount() const noexcept { return eventCount; }
@@ -130,6 +136,8 @@ public:
     double getOutputLevel() const noexcept { return outputLevel; }
 
     std::unique_ptr<SynthEngine> synth;
+    std::array<std::unique_ptr<VoiceFilter>, voiceCount> vcf1, vcf2;
+    std::array<std::unique_ptr<VoiceOscillator>, voiceCount> vco1, vco2, vco3;
     double tempo = 120.0;
 
     // Written by the setters: the level that takes over at the next note-on,
@@ -156,6 +164,24 @@ private:
     void setSustain (int32_t down) noexcept;
     void clearLostEvents() noexcept;
     void runVoices() noexcept;
+    void followVcf1 (int32_t voice) noexcept;
+    ModInput* localInput (int32_t target, int32_t voice) noexcept;
+    std::array<std::unique_ptr<VoiceOscillator>, voiceCount>& oscillators (int32_t osc) noexcept
+    {
+        return osc == 0 ? vco1 : (osc == 1 ? vco2 : vco3);
+    }
+    template <typename Fn> void forEachOscillator (Fn&& fn)
+    {
+        for (auto* bank : { &vco1, &vco2, &vco3 })
+            for (auto& o : *bank)
+                fn (*o);
+    }
+    template <typename Fn> void forEachFilter (Fn&& fn)
+    {
+        for (auto* bank : { &vcf1, &vcf2 })
+            for (auto& f : *bank)
+                fn (*f);
+    }
     void buildFixedPatch (int32_t voice);
     void setCoefficients() noexcept;
 

@@ -42,6 +42,21 @@ namespace
         return engine;
     }
 
+    // Until the parameter dispatch sends them, the oscillators have no wave
+    // and no base pitch: give every one a sawtooth at the engine's base
+    // frequency, as the default patch's parameters would.
+    void voiceOscillators (VoiceEngine& engine)
+    {
+        for (int v = 0; v < 16; ++v)
+            for (int osc = 0; osc < 3; ++osc)
+            {
+                engine.getOscillator (osc, v).setWave (0.0f);
+                engine.getOscillator (osc, v).baseFrequency = 261.62f;
+            }
+    }
+
+    void silenceNoise (VoiceEngine& engine) { engine.getSynth().setNoiseParams (0, 18000.0, 0.7, 10.0, 0.7, -200.0, 0.0); }
+
     GlobalPart& globalPart (VoiceEngine& engine) { return engine.getSynth().getImpl().getGlobalPart(); }
     bool isHeld (VoiceEngine& engine, int note) { return globalPart (engine).getNoteStamp (note) >= 0; }
 
@@ -344,6 +359,7 @@ TEST (VoiceEngineSegments, OutputDoesNotDependOnTheHostBlockSize)
 
     std::vector<double> referenceRight;
     auto engine = makeEngine();
+    voiceOscillators (*engine);
     const auto reference = render (*engine, events, total, 44, &referenceRight);
     ASSERT_GT (vimbo::test::rms (reference), 0.01);
 
@@ -351,6 +367,7 @@ TEST (VoiceEngineSegments, OutputDoesNotDependOnTheHostBlockSize)
     {
         std::vector<double> right;
         auto e = makeEngine();
+        voiceOscillators (*e);
         EXPECT_EQ (render (*e, events, total, blockSize, &right), reference) << blockSize;
         EXPECT_EQ (right, referenceRight) << blockSize;
     }
@@ -384,6 +401,157 @@ TEST (VoiceEngineSegments, TransportStopReleasesAllNotesOnce)
     for (int i = 0; i < 4; ++i)
         renderSamples (*engine, 256, false);
     EXPECT_TRUE (isHeld (*engine, 62));
+}
+
+//==============================================================================
+namespace
+{
+    struct Route
+    {
+        uint32_t id;
+        float amount;
+    };
+
+    // The live connections of a list, as (source id, amount).
+    std::vector<std::pair<uint32_t, float>> connections (const ModInput& input)
+    {
+        std::vector<std::pair<uint32_t, float>> list;
+        for (int i = 0; i < input.count; ++i)
+            list.emplace_back (input.slots[i].sourceId, input.slots[i].amount);
+        return list;
+    }
+
+    bool listensTo (const ModInput* input, const PortRecord* record)
+    {
+        for (int i = 0; input != nullptr && i < input->count; ++i)
+            if (input->slots[i].source == record)
+                return true;
+        return false;
+    }
+}
+
+// Before any parameter arrives every voice plays VCO1, VCO2 and VCO3 through
+// VCF1 into the output stage, with keyboard and pitch bend on the three
+// oscillators and envelope and key tracking on both cutoffs; VCF2 is idle.
+TEST (VoiceEnginePatch, PrepareBuildsTheFixedPatchOnEveryVoice)
+{
+    auto engine = makeEngine();
+    auto& impl = engine->getSynth().getImpl();
+    using Pairs = std::vector<std::pair<uint32_t, float>>;
+
+    for (int v = 0; v < 16; ++v)
+    {
+        auto& vcf1 = engine->getFilter (0, v);
+        auto& vcf2 = engine->getFilter (1, v);
+        EXPECT_EQ (connections (vcf1.audioIn), (Pairs { { 19, 1.0f }, { 21, 1.0f }, { 20, 1.0f } })) << v;
+        EXPECT_EQ (connections (vcf1.cutoffIn), (Pairs { { 28, 96.0f }, { 27, 48.0f } })) << v;
+        EXPECT_EQ (connections (vcf2.cutoffIn), (Pairs { { 29, 96.0f }, { 27, 48.0f } })) << v;
+        EXPECT_TRUE (vcf2.audioIn.isEmpty()) << v;
+
+        for (int osc = 0; osc < 3; ++osc)
+            EXPECT_EQ (connections (engine->getOscillator (osc, v).pitchInput), (Pairs { { 12, 48.0f }, { 17, 12.0f } }))
+                << v << " " << osc;
+
+        // VCF1 into both output mixes, VCF2 into neither.
+        for (int input : { 132, 139 })
+            EXPECT_TRUE (listensTo (impl.findInput (input, v), &vcf1.getOutput())) << v << " " << input;
+        for (int input : { 134, 141 })
+            EXPECT_FALSE (listensTo (impl.findInput (input, v), &vcf2.getOutput())) << v << " " << input;
+
+        // The oscillators feed their level and FM paths.
+        EXPECT_TRUE (listensTo (impl.findInput (96, v), &engine->getOscillator (0, v).getMainOutput())) << v;
+        EXPECT_TRUE (listensTo (impl.findInput (99, v), &engine->getOscillator (2, v).getMainOutput())) << v;
+        EXPECT_TRUE (listensTo (impl.findInput (81, v), &engine->getOscillator (1, v).getMainOutput())) << v;
+        EXPECT_TRUE (listensTo (impl.findInput (87, v), &engine->getOscillator (1, v).getMainOutput())) << v;
+    }
+}
+
+// Through the whole patch a held A4 sounds at 440 Hz and a full bend up
+// raises it by just under 12 semitones; VCF2 stays silent.
+TEST (VoiceEnginePatch, KeyboardAndBendReachThePitchThroughTheWholeVoice)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    auto pitchOf = [] (std::vector<Midi> events)
+    {
+        auto engine = makeEngine();
+        voiceOscillators (*engine);
+        silenceNoise (*engine);
+        const auto out = render (*engine, events, 96000, 512);
+        for (int v = 0; v < 16; ++v)
+            for (int i = 0; i < 44; ++i)
+                EXPECT_EQ (engine->getFilter (1, v).getOutputBuffer()[i], 0.0f);
+
+        const std::vector<double> tail (out.begin() + 48000, out.end());
+        const auto spectrum = vimbo::test::powerSpectrum (tail, rate, 32768);
+        size_t loudest = 1;
+        for (size_t k = 2; k < spectrum.power.size(); ++k)
+            if (spectrum.power[k] > spectrum.power[loudest])
+                loudest = k;
+        return std::make_pair (loudest * spectrum.binHz, vimbo::test::rms (tail));
+    };
+
+    const auto [a4, level] = pitchOf ({ noteOn (69) });
+    EXPECT_NEAR (a4, 440.0, 1.5);
+    EXPECT_GT (level, 0.1);
+
+    const auto [bent, _] = pitchOf ({ noteOn (69), { { 0xE0, 0x7F, 0x7F }, 0 } });
+    EXPECT_NEAR (bent, 440.0 * std::pow (2.0, (1.0 - 2.0 / 16384.0)), 1.5);
+}
+
+TEST (VoiceEnginePatch, IdleVoicesSwitchTheirOscillatorsAndFiltersOff)
+{
+    auto engine = makeEngine();
+    // Voices whose five objects run; each voice runs all five or none.
+    auto runningVoices = [&]
+    {
+        int running = 0;
+        for (int v = 0; v < 16; ++v)
+        {
+            int active = 0;
+            for (int osc = 0; osc < 3; ++osc)
+                active += engine->getOscillator (osc, v).isActive() ? 1 : 0;
+            for (int f = 0; f < 2; ++f)
+                active += engine->getFilter (f, v).isActive() ? 1 : 0;
+
+            const bool sounding = v == 0 || engine->getSynth().isVoiceSounding (v) != 0;
+            EXPECT_EQ (active, sounding ? 5 : 0) << "voice " << v;
+            running += active == 5 ? 1 : 0;
+        }
+        return running;
+    };
+
+    renderSamples (*engine, 512);
+    EXPECT_EQ (runningVoices(), 1) << "voice 0 always runs";
+
+    for (int note : { 60, 64, 67, 72 })
+        send (*engine, noteOn (note));
+    renderSamples (*engine, 512);
+    EXPECT_GE (runningVoices(), 4);
+
+    send (*engine, controller (123, 0));
+    renderSamples (*engine, 10 * 48000);
+    EXPECT_EQ (runningVoices(), 1);
+}
+
+TEST (VoiceEnginePatch, Vco2RetriggerRestartsEveryVco2AtEachNoteOn)
+{
+    auto engine = makeEngine();
+    for (int retrigger : { 0, 1 })
+    {
+        engine->vco2Retrigger = (uint8_t) retrigger;
+        for (int velocity : { 100, 0 })
+        {
+            send (*engine, noteOn (60, velocity));
+            for (int v = 0; v < 16; ++v)
+            {
+                EXPECT_EQ (engine->getOscillator (1, v).retriggerMark, retrigger) << v;
+                EXPECT_EQ (engine->getOscillator (0, v).retriggerMark, 0) << v;
+            }
+            renderSamples (*engine, 512);
+            EXPECT_EQ (engine->getOscillator (1, 0).retriggerMark, 0) << "taken by the next block";
+        }
+    }
 }
 
 //==============================================================================
