@@ -247,8 +247,8 @@ TEST (VoiceEngineIntake, OutputLevelTakesOverAtTheNextNoteOnAndGlides)
     EXPECT_NEAR (engine->getGain(), 0.5, 5.0e-4) << "single precision settles within a few ulps / coefficient";
 }
 
-// Events of a full list are dropped as specified, but the releases among them
-// are kept: an overfull block never leaves a note hanging.
+// A full list drops further events, but keeps the releases among them:
+// an overfull block never leaves a note hanging.
 TEST (VoiceEngineIntake, AnOverfullBlockLosesNoRelease)
 {
     auto engine = makeEngine();
