@@ -53,6 +53,19 @@ public:
     int32_t takeStartedFlag() noexcept;
 
     int32_t getState() const noexcept { return state; }
+    double getLevel() const noexcept { return y2; }
+    float getAmountNow() const noexcept { return amountNow; }
+    float getPeakNow() const noexcept { return peakNow; }
+    float getSustainNow() const noexcept { return sustainNow; }
+    float getAttackMs() const noexcept { return attackMs; }
+    float getDecayMs() const noexcept { return decayMs; }
+    float getReleaseMs() const noexcept { return releaseMs; }
+    float getSamplesPerMs() const noexcept { return samplesPerMs; }
+    // Coefficients in force after modulation (attack, decay, release).
+    float getAttackCoefNow() const noexcept { return attackCoefNow; }
+    float getDecayCoefNow() const noexcept { return decayCoefNow; }
+    float getReleaseCoefNow() const noexcept { return releaseCoefNow; }
+    int32_t getHoldSamples() const noexcept { return holdSamples; }
     bool isActive() const noexcept { return activity.active != 0; }
     int32_t getUseCount (int32_t outputPort) const noexcept
     {
@@ -62,8 +75,20 @@ public:
     const PortRecord* peekOutput (int32_t outputPort) const noexcept;
 
 private:
+    // Target, coefficients and end level of the stage in force.
+    struct Stage
+    {
+        double x = 0.0, c1 = 0.0, c2 = 0.0, end = 0.0;
+    };
+
     ModInput* input (int32_t inputPort) noexcept;
     OutputPort* output (int32_t outputPort, int32_t** useCount) noexcept;
+    void recomputeCoefficients() noexcept;
+    float timeCoefficient (float ms) const noexcept;
+    float modulatedTime (const ModInput& in, float baseMs, float coef, float minMs, float maxMs) const noexcept;
+    void updateParameters() noexcept;
+    Stage stageFor (int32_t s) const noexcept;
+    void generate() noexcept;
     void handleGate() noexcept;
     void start() noexcept;
     void keyOff() noexcept;
@@ -89,12 +114,22 @@ private:
     double y1 = 0.0, y2 = 0.0;
     int32_t killSeen = 0;
 
-    float sustainBase = 0.0f;
+    float attackCoefNow = 1.0f, decayCoefNow = 1.0f, releaseCoefNow = 1.0f;
+    float sustainSmoothCoef = 1.0f;
+    int32_t delayCount = 0, holdCount = 0;
+    int32_t holdSamples = 0, delaySamples = 0;
+    float holdMs = 0.0f;
+    static constexpr float delayMs = 0.0f;
+    float sustainNow = 0.0f;
     float amountBase = 1.0f;
     float amountNow = 1.0f;
     float floorLevel = 0.0f;
-    float peakBase = 1.0f;
+    float peak = 1.0f, peakNow = 1.0f, peakBase = 1.0f;
+    float sustainBase = 0.0f;
+    static constexpr float initLevel = 0.0f;
     float attackMs = 1.0f, decayMs = 1.0f, releaseMs = 1.0f;
+    float attackCoef = 1.0f, decayCoef = 1.0f, releaseCoef = 1.0f;
+    float killCoef = 1.0f;
 
     double threshold = 1e-4, attackOvershoot = 1.4, decayUndershoot = 0.1, releaseUndershoot = 0.2;
     int32_t attackTwoPole = 0, decayTwoPole = 0, releaseTwoPole = 0;

@@ -1,9 +1,8 @@
 #include "GainBlock.h"
 
 #include <algorithm>
-
-// Port structure and gating are final. The gains are still applied at their
-// targets without glides, and the modulation inputs are not read yet.
+#include <iterator>
+#include <cmath>
 
 GainBlock::GainBlock() noexcept
 {
@@ -16,9 +15,14 @@ int32_t GainBlock::allocate (float rate, int32_t size) noexcept
     blockSize = std::clamp (size, 1, engineBlockSize);
     for (auto* in : { &stage1ModInput, &signalInput, &stage2ModInput })
         in->clear (&silent.record);
+    mod1 = {};
+    mod2 = {};
     out.clear();
     out.record.kind = PortRecord::perSample;
     out.record.polarity = PortRecord::bipolar;
+    gainScale = 1.0f;
+    stage1Gain = stage1Target = stage2Gain = stage2Target = stage3Gain = stage3Target = 1.0f;
+    controlMixSmooth = 0.0f;
     enabled = 1;
     gate = 0;
     useCount = 0;
@@ -31,6 +35,9 @@ void GainBlock::setSampleRate (float rate) noexcept
 {
     sampleRate = rate;
     samplesPerMs = rate * 0.001f;
+    coef2ms = onePoleCoefficient (1.0, 2.0, samplesPerMs);
+    coef10ms = onePoleCoefficient (1.0, 10.0, samplesPerMs);
+    coef10msBlock = onePoleCoefficient (blockSize, 10.0, samplesPerMs);
 }
 
 void GainBlock::free() noexcept {}
@@ -47,16 +54,25 @@ float GainBlock::getStageTarget (int32_t stage) const noexcept
     return stage == 0 ? stage1Target : stage == 6 ? stage2Target : stage == 7 ? stage3Target : 0.0f;
 }
 
+float GainBlock::getStageGain (int32_t stage) const noexcept
+{
+    return stage == 0 ? stage1Gain : stage == 6 ? stage2Gain : stage == 7 ? stage3Gain : 0.0f;
+}
+
 void GainBlock::setModes (int32_t, int32_t mult) noexcept { multiplicative = mult; }
 void GainBlock::setGainScale (int32_t n) noexcept { gainScale = 1.0f - 0.1f * (float) n; }
 
+// A new note starts at the set amounts and target gains, without glides.
 void GainBlock::setGate (int32_t on) noexcept
 {
     if (gate == 0 && on != 0)
     {
-        stage1Gain = stage1Target;
-        stage2Gain = stage2Target;
+        for (auto* in : { &stage1ModInput, &signalInput, &stage2ModInput })
+            takeSetAmounts (*in);
+        stage1Gain = stage1Target * gainScale;
+        stage2Gain = stage2Target * gainScale;
         stage3Gain = stage3Target;
+        combineModulation();
     }
     else if (gate != 0 && on == 0)
     {
@@ -107,6 +123,114 @@ PortRecord* GainBlock::getOutput() noexcept
 
 void GainBlock::releaseSource() noexcept { activity.give (useCount); }
 
+void GainBlock::combineModulation() noexcept
+{
+    mod1.combine (stage1ModInput, multiplicative != 0, coef2ms, blockSize);
+    mod2.combine (stage2ModInput, multiplicative != 0, coef2ms, blockSize);
+}
+
+// The signal list into the output buffer. Per-sample sources make the
+// buffer; block-rate ones make one value, which alone gives a block-rate
+// output and otherwise glides in on top of the buffer. False when nothing
+// is connected (the output is then silent).
+bool GainBlock::mixSignals() noexcept
+{
+    if (signalInput.isEmpty())
+    {
+        out.clear();
+        return false;
+    }
+
+    bool perSample = false;
+    bool blockRate = false;
+    float blockValue = 0.0f;
+
+    for (int32_t s = 0; s < signalInput.count; ++s)
+    {
+        auto& slot = signalInput.slots[s];
+        const float amount = glideAmount (slot, coef10msBlock);
+        const auto* src = slot.source;
+
+        if (src != nullptr && src->buffer != nullptr && src->kind != PortRecord::perBlock)
+        {
+            mixSource (out.buffer, src, amount, ! perSample, blockSize);
+            perSample = true;
+        }
+        else
+        {
+            blockValue += amount * (src != nullptr ? src->firstValue() : 0.0f);
+            blockRate = true;
+        }
+    }
+
+    if (! perSample)
+    {
+        // One value stands for the block; the whole buffer carries it so a
+        // reader that takes every sample is still right.
+        out.record.kind = PortRecord::perBlock;
+        out.fill (blockValue);
+        return true;
+    }
+
+    out.record.kind = PortRecord::perSample;
+    if (blockRate)
+    {
+        float smooth = controlMixSmooth;
+        for (int32_t i = 0; i < blockSize; ++i)
+        {
+            smooth += (blockValue - smooth) * coef10msBlock;
+            out.buffer[i] += smooth;
+        }
+        controlMixSmooth = blockValue;
+    }
+    return true;
+}
+
+void GainBlock::applyStages() noexcept
+{
+    float* y = out.buffer;
+    const bool blockRateOut = out.record.kind == PortRecord::perBlock;
+
+    stage1Gain = flushTiny (stage1Gain + (stage1Target * gainScale - stage1Gain) * coef10msBlock);
+    if (mod1.connected == 0)
+    {
+        for (int32_t i = 0; i < blockSize; ++i)
+            y[i] *= stage1Gain;
+    }
+    else
+    {
+        const bool additive = multiplicative == 0;
+        for (int32_t i = 0; i < blockSize; ++i)
+        {
+            const float m = mod1.buffer[blockRateOut ? 0 : i];
+            y[i] *= additive ? stage1Gain + m : stage1Gain * m;
+        }
+    }
+
+    stage2Gain = flushTiny (stage2Gain + (stage2Target * gainScale - stage2Gain) * coef10msBlock);
+    for (int32_t i = 0; i < blockSize; ++i)
+        y[i] *= mod2.connected != 0 ? stage2Gain + mod2.buffer[blockRateOut ? 0 : i] : stage2Gain;
+
+    // The third stage ramps per sample while it moves and costs nothing at 1.
+    if (std::abs (stage3Gain - stage3Target) < 0.0001f)
+    {
+        stage3Gain = stage3Target;
+        if (stage3Gain != 1.0f)
+            for (int32_t i = 0; i < blockSize; ++i)
+                y[i] *= stage3Gain;
+    }
+    else
+    {
+        float g = stage3Gain;
+        for (int32_t i = 0; i < blockSize; ++i)
+        {
+            g += (stage3Target - g) * coef10ms;
+            y[i] *= g;
+        }
+        stage3Gain = flushTiny (g);
+    }
+}
+
 void GainBlock::processBlock() noexcept
 {
     if (activity.active == 0 || gate == 0 || enabled == 0)
@@ -115,39 +239,12 @@ void GainBlock::processBlock() noexcept
         {
             activity.resetPending = 0;
             out.clear();
+            std::fill (std::begin (mod1.buffer), std::end (mod1.buffer), 0.0f);
         }
         return;
     }
 
-    if (signalInput.isEmpty())
-    {
-        out.clear();
-        return;
-    }
-
-    const float gain = stage1Target * gainScale * stage2Target * gainScale * stage3Target;
-    out.clear();
-    bool perSample = false;
-
-    for (int32_t s = 0; s < signalInput.count; ++s)
-    {
-        const auto& slot = signalInput.slots[s];
-        const auto* src = slot.source;
-        if (src->kind == PortRecord::perSample && src->buffer != nullptr)
-        {
-            perSample = true;
-            for (int32_t i = 0; i < blockSize; ++i)
-                out.buffer[i] += slot.amount * src->buffer[i];
-        }
-        else
-        {
-            const float v = slot.amount * src->firstValue();
-            for (int32_t i = 0; i < blockSize; ++i)
-                out.buffer[i] += v;
-        }
-    }
-
-    out.record.kind = perSample ? PortRecord::perSample : PortRecord::perBlock;
-    for (int32_t i = 0; i < blockSize; ++i)
-        out.buffer[i] *= gain;
+    combineModulation();
+    if (mixSignals())
+        applyStages();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlockPorts.h"
+#include "StageModulation.h"
 
 // A level stage of the voice: the signal on input port 2 times three gain
 // stages, the first two modulated by input ports 0 and 1. One output.
@@ -35,11 +35,15 @@ public:
     const ModInput* findInput (int32_t inputPort) const noexcept;
     const PortRecord& peekOutput() const noexcept { return out.record; }
     float getStageTarget (int32_t stage) const noexcept;
+    float getStageGain (int32_t stage) const noexcept;
     int32_t isMultiplicative() const noexcept { return multiplicative; }
     float getGainScale() const noexcept { return gainScale; }
 
 private:
     ModInput* input (int32_t inputPort) noexcept;
+    void combineModulation() noexcept;
+    bool mixSignals() noexcept;
+    void applyStages() noexcept;
 
     float samplesPerMs = 44.1f;
     float sampleRate = 44100.0f;
@@ -47,11 +51,14 @@ private:
     float gainScale = 1.0f;
 
     ModInput stage1ModInput, signalInput, stage2ModInput;
+    CombinedModulation mod1, mod2;
 
     float stage1Gain = 1.0f, stage1Target = 1.0f;
     float stage2Gain = 1.0f, stage2Target = 1.0f;
+    float controlMixSmooth = 0.0f;
     int32_t multiplicative = 0;
     float stage3Target = 1.0f, stage3Gain = 1.0f;
+    float coef2ms = 0.0f, coef10ms = 0.0f, coef10msBlock = 0.0f;
 
     int32_t enabled = 1;
     int32_t gate = 0;

@@ -73,7 +73,7 @@ PortRecord* OscControlBlock::getOutput (int32_t port) noexcept
     if (i < 0)
         return nullptr;
     activity.take (useCounts[i]);
-    if (port >= 1)
+    if ((port >= 1 && port <= 4) || port == 11)
         requestedLevels[i] = outputLevels[i];
     return &outputs[i].record;
 }

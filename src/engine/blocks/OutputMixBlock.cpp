@@ -1,9 +1,7 @@
 #include "OutputMixBlock.h"
 
 #include <algorithm>
-
-// Port structure and gating are final. Gains are applied at their targets
-// without glides; only the amplitude input is read of the modulation inputs.
+#include <iterator>
 
 namespace
 {
@@ -19,6 +17,8 @@ namespace
             default: return -1;
         }
     }
+
+    constexpr int32_t levelD = 3, levelE = 4;
 }
 
 OutputMixBlock::OutputMixBlock() noexcept
@@ -32,9 +32,19 @@ int32_t OutputMixBlock::allocate (float rate, int32_t size) noexcept
     blockSize = std::clamp (size, 1, engineBlockSize);
     for (auto& in : inputs)
         in.clear (&silent.record);
+    for (auto& m : mods)
+        m = {};
     out.clear();
+    out.record.kind = PortRecord::perSample;
     for (int32_t i = 0; i < 5; ++i)
         current[i] = target[i] = 1.0f;
+    for (int32_t m = 0; m < 3; ++m)
+    {
+        std::fill (std::begin (mixer[m]), std::end (mixer[m]), 0.0f);
+        hadSignal[m] = 0;
+    }
+    gainScale = 1.0f;
+    amplitudeEnabled = 1;
     enabled = 1;
     gate = 0;
     useCount = 0;
@@ -47,6 +57,9 @@ void OutputMixBlock::setSampleRate (float rate) noexcept
 {
     sampleRate = rate;
     samplesPerMs = rate * 0.001f;
+    coef2ms = onePoleCoefficient (1.0, 2.0, samplesPerMs);
+    coef10ms = onePoleCoefficient (1.0, 10.0, samplesPerMs);
+    coef10msBlock = onePoleCoefficient (blockSize, 10.0, samplesPerMs);
 }
 
 void OutputMixBlock::free() noexcept {}
@@ -64,16 +77,30 @@ float OutputMixBlock::getValueTarget (int32_t index) const noexcept
     return slot >= 0 ? target[slot] : 0.0f;
 }
 
+float OutputMixBlock::getValue (int32_t index) const noexcept
+{
+    const int32_t slot = valueSlot (index);
+    return slot >= 0 ? current[slot] : 0.0f;
+}
+
 void OutputMixBlock::setModes (int32_t, int32_t mult) noexcept { multiplicative = mult; }
 void OutputMixBlock::setGainScale (int32_t n) noexcept { gainScale = 1.0f - 0.1f * (float) n; }
 
+// A new note takes the set amounts and the current pans and levels at once.
 void OutputMixBlock::setGate (int32_t on) noexcept
 {
     if (gate == 0 && on != 0)
+    {
+        for (auto& in : inputs)
+            takeSetAmounts (in);
         for (int32_t i = 0; i < 5; ++i)
-            current[i] = target[i];
+            current[i] = target[i] * gainScale;
+        combineModulation();
+    }
     else if (gate != 0 && on == 0)
+    {
         out.clear();
+    }
     gate = on;
 }
 
@@ -113,6 +140,17 @@ PortRecord* OutputMixBlock::getOutput() noexcept
 
 void OutputMixBlock::releaseSource() noexcept { activity.give (useCount); }
 
+void OutputMixBlock::combineModulation() noexcept
+{
+    const bool mult = multiplicative != 0;
+    for (int32_t m = 0; m < 3; ++m)
+        mods[m].combine (inputs[panAModIn + m], mult, coef2ms, blockSize);
+    if (amplitudeEnabled != 0)
+        mods[3].combine (inputs[amplitudeIn], mult, coef2ms, blockSize);
+    else
+        mods[3].connected = 0;
+}
+
 void OutputMixBlock::processBlock() noexcept
 {
     if (activity.active == 0 || gate == 0 || enabled == 0)
@@ -120,52 +158,60 @@ void OutputMixBlock::processBlock() noexcept
         if (activity.resetPending != 0)
         {
             activity.resetPending = 0;
+            for (auto& h : hadSignal)
+                h = 0;
             out.clear();
+            std::fill (std::begin (mods[0].buffer), std::end (mods[0].buffer), 0.0f);
         }
         return;
     }
 
-    bool anyMixer = false;
-    out.clear();
+    combineModulation();
 
+    for (int32_t i = 0; i < 5; ++i)
+        current[i] = flushTiny (current[i] + (target[i] * gainScale - current[i]) * coef10msBlock);
+
+    bool anyMixer = false;
     for (int32_t m = 0; m < 3; ++m)
     {
-        const auto& in = inputs[vcf1In + m];
+        auto& in = inputs[vcf1In + m];
+        float* buffer = mixer[m];
+
         if (in.isEmpty())
+        {
+            if (hadSignal[m] != 0)
+                std::fill (buffer, buffer + engineBlockSize, 0.0f);
+            hadSignal[m] = 0;
             continue;
-        anyMixer = true;
-        const float g = target[m] * gainScale;
+        }
 
         for (int32_t s = 0; s < in.count; ++s)
-        {
-            const auto& slot = in.slots[s];
-            const auto* src = slot.source;
-            const bool perSample = src->kind == PortRecord::perSample && src->buffer != nullptr;
+            mixSource (buffer, in.slots[s].source, glideAmount (in.slots[s], coef10msBlock), s == 0, blockSize);
+
+        const float gain = current[m];
+        if (mods[m].connected != 0)
             for (int32_t i = 0; i < blockSize; ++i)
-                out.buffer[i] += g * slot.amount * (perSample ? src->buffer[i] : src->firstValue());
-        }
+                buffer[i] *= gain * mods[m].buffer[i];
+        else
+            for (int32_t i = 0; i < blockSize; ++i)
+                buffer[i] *= gain;
+        hadSignal[m] = 1;
+
+        for (int32_t i = 0; i < blockSize; ++i)
+            out.buffer[i] = anyMixer ? out.buffer[i] + buffer[i] : buffer[i];
+        anyMixer = true;
     }
 
     if (! anyMixer)
-        return;
-
-    const auto& amp = inputs[amplitudeIn];
-    if (amp.isEmpty() || amplitudeEnabled == 0)
-        return;
-
-    const float level = target[3] * target[4];
-    for (int32_t i = 0; i < blockSize; ++i)
     {
-        float factor = 1.0f;
-        for (int32_t s = 0; s < amp.count; ++s)
-        {
-            const auto& slot = amp.slots[s];
-            const auto* src = slot.source;
-            const float v = (src->kind == PortRecord::perSample && src->buffer != nullptr) ? src->buffer[i] : src->firstValue();
-            const float u = slot.sourceKind == 1 ? v : v + 0.5f;
-            const float a = slot.amount;
-            factor *= a > 0.0f ? u * a + (1.0f - a) : (a + 1.0f) - (1.0f - u) * a;
-        }
-        out.buffer[i] *= level * factor;
+        out.clear();
+        return;
+    }
+
+    if (mods[3].connected != 0)
+    {
+        const float d = current[levelD], e = current[levelE];
+        for (int32_t i = 0; i < blockSize; ++i)
+            out.buffer[i] *= d * mods[3].buffer[i] * e;
     }
 }

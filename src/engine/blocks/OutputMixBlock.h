@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlockPorts.h"
+#include "StageModulation.h"
 
 // The voice amplifier and panner (block 0 left, block 1 right): three signal
 // inputs (4 VCF1, 5 VCF2, 6 noise) with their pan gains A, B, C modulated by
@@ -40,10 +40,12 @@ public:
     const ModInput* findInput (int32_t inputPort) const noexcept;
     const PortRecord& peekOutput() const noexcept { return out.record; }
     float getValueTarget (int32_t index) const noexcept;
+    float getValue (int32_t index) const noexcept;
     int32_t isMultiplicative() const noexcept { return multiplicative; }
 
 private:
     ModInput* input (int32_t inputPort) noexcept;
+    void combineModulation() noexcept;
 
     float samplesPerMs = 44.1f;
     float sampleRate = 44100.0f;
@@ -51,11 +53,13 @@ private:
     float gainScale = 1.0f;
 
     ModInput inputs[7];
+    CombinedModulation mods[4];   // pan A, B, C and the amplitude
 
     // A, B, C, D, E: current values and targets.
     float current[5] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
     float target[5] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
     int32_t amplitudeEnabled = 1;
+    float coef2ms = 0.0f, coef10ms = 0.0f, coef10msBlock = 0.0f;
     int32_t multiplicative = 0;
 
     int32_t enabled = 1;
@@ -64,5 +68,6 @@ private:
     BlockActivity activity;
     OutputPort out { PortRecord::perSample, PortRecord::bipolar };
     float mixer[3][engineBlockSize] {};
+    int32_t hadSignal[3] {};
     SilentRecord silent;
 };
