@@ -3,6 +3,8 @@
 #include "engine/blocks/PortModel.h"
 #include "engine/blocks/EngineConstants.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>

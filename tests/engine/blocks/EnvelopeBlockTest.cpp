@@ -21,6 +21,7 @@ namespace
     // each block.
     struct Rig
     {
+        juce::ScopedNoDenormals noDenormals;
         EnvelopeBlock eg;
         TestSource gate, trigger;
         std::vector<float> out[4];   // raw, scaled, bipolar, bipolar scaled
