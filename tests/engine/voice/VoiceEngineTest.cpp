@@ -406,12 +406,6 @@ TEST (VoiceEngineSegments, TransportStopReleasesAllNotesOnce)
 //==============================================================================
 namespace
 {
-    struct Route
-    {
-        uint32_t id;
-        float amount;
-    };
-
     // The live connections of a list, as (source id, amount).
     std::vector<std::pair<uint32_t, float>> connections (const ModInput& input)
     {
@@ -497,6 +491,37 @@ TEST (VoiceEnginePatch, KeyboardAndBendReachThePitchThroughTheWholeVoice)
 
     const auto [bent, _] = pitchOf ({ noteOn (69), { { 0xE0, 0x7F, 0x7F }, 0 } });
     EXPECT_NEAR (bent, 440.0 * std::pow (2.0, (1.0 - 2.0 / 16384.0)), 1.5);
+}
+
+// The master-tune target lands in all three pitch lists under its own key,
+// so its amount and its removal reach it and a VCO1-tune route from the same
+// source stays apart.
+TEST (VoiceEnginePatch, MasterTuneRoutesKeepTheirOwnKey)
+{
+    auto engine = makeEngine();
+    constexpr int lfo1 = 25, matrixExtra = 7 * 171;
+    const auto* record = engine->getSourceRecord (lfo1, 3);
+    ASSERT_NE (record, nullptr);
+
+    engine->connectRoute (8, lfo1, matrixExtra, record, 3, 2);
+    engine->setRouteAmount (8, lfo1, matrixExtra, 12.0f, 3);
+    engine->connectRoute (61, lfo1, matrixExtra, record, 3, 2);
+    engine->setRouteAmount (61, lfo1, matrixExtra, 48.0f, 3);
+
+    using Pairs = std::vector<std::pair<uint32_t, float>>;
+    const uint32_t key = lfo1 + matrixExtra, masterKey = key + 171;
+    EXPECT_EQ (connections (engine->getOscillator (0, 3).pitchInput),
+               (Pairs { { 12, 48.0f }, { 17, 12.0f }, { key, 12.0f }, { masterKey, 48.0f } }));
+    for (int osc : { 1, 2 })
+        EXPECT_EQ (connections (engine->getOscillator (osc, 3).pitchInput),
+                   (Pairs { { 12, 48.0f }, { 17, 12.0f }, { masterKey, 48.0f } })) << osc;
+    EXPECT_EQ (connections (engine->getOscillator (1, 2).pitchInput), (Pairs { { 12, 48.0f }, { 17, 12.0f } }))
+        << "other voices untouched";
+
+    engine->disconnectRoute (61, lfo1, matrixExtra, 3);
+    EXPECT_EQ (connections (engine->getOscillator (0, 3).pitchInput), (Pairs { { 12, 48.0f }, { 17, 12.0f }, { key, 12.0f } }));
+    for (int osc : { 1, 2 })
+        EXPECT_EQ (connections (engine->getOscillator (osc, 3).pitchInput), (Pairs { { 12, 48.0f }, { 17, 12.0f } })) << osc;
 }
 
 TEST (VoiceEnginePatch, IdleVoicesSwitchTheirOscillatorsAndFiltersOff)
