@@ -38,74 +38,93 @@ namespace
         return length;
     }
 
-    struct Plan
+    struct Entry
     {
-        int32_t count = 0;
-        size_t samples = 0;
+        int32_t harmonics;
+        int32_t length;
+        double topFreq;
     };
 
-    Plan plan (int32_t baseLength, float factor, bool oversample)
+    // Budgets fall by the factor; topFreq x budget stays 0.5.
+    std::vector<Entry> plan (int32_t baseLength, float factor, bool oversample)
     {
-        Plan p;
-        for (int32_t h = baseLength / 2; h > 0 && p.count < WaveTableSet::maxTables; ++p.count)
+        std::vector<Entry> entries;
+        int32_t h = baseLength / 2;
+        double topFreq = 1.0 / (2.0 * h);
+        while (h > 0 && (int32_t) entries.size() < WaveTableSet::maxTables)
         {
-            p.samples += (size_t) (oversample ? lengthFor (h, baseLength) : baseLength) + 1;
-            h = (int32_t) ((float) h * factor);
+            entries.push_back ({ h, oversample ? lengthFor (h, baseLength) : baseLength, topFreq });
+            const int32_t next = (int32_t) ((float) h * factor);
+            if (next <= 0)
+                break;
+            topFreq *= (float) ((double) h / (double) next);
+            h = next;
         }
-        return p;
+        return entries;
     }
 }
 
 WaveTableSet::WaveTableSet (Shape shape, int32_t baseLength, float factor)
 {
     // A pure sine has nothing for the interpolation to fold.
-    const bool oversample = shape != Shape::sine;
-    storage.reset (new float[plan (baseLength, factor, oversample).samples]);
+    const auto entries = plan (baseLength, factor, shape != Shape::sine);
+    size_t total = 0;
+    for (const auto& e : entries)
+        total += (size_t) e.length + 1;
+    storage.reset (new float[total]);
 
     const int32_t highestHarmonic = baseLength / 2 - 1;
-    int32_t h = baseLength / 2;
-    double topFreq = 1.0 / (2.0 * h);
     float scale = 0.0f;
     float* samples = storage.get();
     std::vector<Complex> work;
+    std::unique_ptr<RadixFft> fft;
 
-    while (h > 0 && count < maxTables)
+    // Harmonics 1 .. H at k and their negatives at length - k: the transform
+    // is i x (-2 sum c_k sin (2 pi k n / length)). Two tables of one length
+    // share a transform, the second one entered times i: it comes out as
+    // minus the real part.
+    for (size_t t = 0; t < entries.size();)
     {
-        const int32_t length = oversample ? lengthFor (h, baseLength) : baseLength;
-        const RadixFft fft ((size_t) length);
+        const int32_t length = entries[t].length;
+        const bool paired = t + 1 < entries.size() && entries[t + 1].length == length;
+        if (fft == nullptr || fft->getSize() != (size_t) length)
+            fft = std::make_unique<RadixFft> ((size_t) length);
 
-        // Harmonics 1 .. H at k and their negatives at length - k: the
-        // imaginary part of the transform is -2 sum c_k sin (2 pi k n / length).
         work.assign ((size_t) length, Complex());
-        for (int32_t k = 1; k <= std::min (h, highestHarmonic); ++k)
+        for (size_t p = 0; p < (paired ? 2u : 1u); ++p)
         {
-            const double c = coefficientFor (shape, k);
-            work[(size_t) k] = c;
-            work[(size_t) (length - k)] = -c;
+            const Complex unit = p == 0 ? Complex (1.0, 0.0) : Complex (0.0, 1.0);
+            for (int32_t k = 1; k <= std::min (entries[t + p].harmonics, highestHarmonic); ++k)
+            {
+                const double c = coefficientFor (shape, k);
+                work[(size_t) k] += c * unit;
+                work[(size_t) (length - k)] -= c * unit;
+            }
         }
-        fft.forward (work);
+        fft->forward (work);
 
-        if (scale == 0.0f)
+        for (size_t p = 0; p < (paired ? 2u : 1u); ++p)
         {
-            double peak = 0.0;
-            for (const auto& v : work)
-                peak = std::max (peak, std::abs (v.imag()));
-            scale = (float) (0.999 / peak);
+            auto value = [&] (size_t i) { return p == 0 ? work[i].imag() : -work[i].real(); };
+
+            // Every table shares the fullest table's scale.
+            if (scale == 0.0f)
+            {
+                double peak = 0.0;
+                for (size_t i = 0; i < (size_t) length; ++i)
+                    peak = std::max (peak, std::abs (value (i)));
+                scale = (float) (0.999 / peak);
+            }
+
+            for (int32_t i = 0; i < length; ++i)
+                samples[i] = (float) (value ((size_t) i) * scale);
+            samples[length] = samples[0];
+
+            tables[count] = { entries[t + p].topFreq, entries[t + p].harmonics, samples, length };
+            ++count;
+            samples += length + 1;
         }
-
-        for (int32_t i = 0; i < length; ++i)
-            samples[i] = (float) (work[(size_t) i].imag() * scale);
-        samples[length] = samples[0];
-
-        tables[count] = { topFreq, h, samples, length };
-        ++count;
-        samples += length + 1;
-
-        const int32_t next = (int32_t) ((float) h * factor);
-        if (next <= 0)
-            break;
-        topFreq *= (float) ((double) h / (double) next);
-        h = next;
+        t += paired ? 2 : 1;
     }
 }
 
