@@ -68,19 +68,24 @@ float SVFilter::process (float input)
 }
 
 //==============================================================================
-TransistorLadder::TransistorLadder (stk::DSPContext* c) noexcept : VCFilter (c), cutoff (0.49 * rate()) {}
+FourPoleLadder::FourPoleLadder (stk::DSPContext* c) noexcept : VCFilter (c), cutoff (0.49 * rate()) {}
 
-void TransistorLadder::reset()
+void FourPoleLadder::reset()
 {
     previousInput = s0 = s1 = s2 = s3 = feedback = g = 0.0;
     cutoff = 0.49 * rate();
 }
 
-void TransistorLadder::setParams (double cutoffHz, double resonance)
+void FourPoleLadder::setCutoff (double hz, double lower, double share) noexcept
 {
     const double r = rate();
-    cutoff = clampCutoff (cutoffHz, 1.0, 0.49 * r);
+    cutoff = clampCutoff (hz, lower, share * r);
     g = std::tan (pi * cutoff / r);
+}
+
+void TransistorLadder::setParams (double cutoffHz, double resonance)
+{
+    setCutoff (cutoffHz, 1.0, 0.49);
     feedback = std::clamp (finiteOr (resonance, 0.0), 0.0, 1.0) * 4.444444444444445;
 }
 
@@ -108,19 +113,9 @@ float TransistorLadder::process (float input)
 }
 
 //==============================================================================
-DiodeLadder::DiodeLadder (stk::DSPContext* c) noexcept : VCFilter (c), cutoff (0.49 * rate()) {}
-
-void DiodeLadder::reset()
-{
-    previousInput = s0 = s1 = s2 = s3 = feedback = g = 0.0;
-    cutoff = 0.49 * rate();
-}
-
 void DiodeLadder::setParams (double cutoffHz, double resonance)
 {
-    const double r = rate();
-    cutoff = clampCutoff (cutoffHz, 70.0, 0.49 * r);
-    g = std::tan (pi * cutoff / r);
+    setCutoff (cutoffHz, 70.0, 0.49);
     feedback = std::clamp (0.7 * finiteOr (resonance, 0.0), 0.0, 0.7) * 7.0 + 0.800000011920929;
 }
 
@@ -164,19 +159,9 @@ float DiodeLadder::process (float input)
 }
 
 //==============================================================================
-OTACascade::OTACascade (stk::DSPContext* c) noexcept : VCFilter (c), cutoff (0.49 * rate()) {}
-
-void OTACascade::reset()
-{
-    g = feedback = s0 = s1 = s2 = s3 = 0.0;
-    cutoff = 0.49 * rate();
-}
-
 void OTACascade::setParams (double cutoffHz, double resonance)
 {
-    const double r = rate();
-    cutoff = clampCutoff (cutoffHz, 1.0, 0.35 * r);
-    g = std::tan (pi * cutoff / r);
+    setCutoff (cutoffHz, 1.0, 0.35);
     feedback = std::clamp (0.9 * finiteOr (resonance, 0.0), 0.0, 0.9) * maxFeedback;
 }
 

@@ -73,53 +73,49 @@ private:
 
 // Nonlinear four-pole ladders solved without a unit delay in the feedback
 // path (the nonlinear gains are taken at the previous state).
-class TransistorLadder : public VCFilter
+class FourPoleLadder : public VCFilter
 {
 public:
-    explicit TransistorLadder (stk::DSPContext* c) noexcept;
     void reset() override;
-    void setParams (double cutoff, double resonance) override;
-    float process (float input) override;
 
     double getCutoff() const noexcept { return cutoff; }
     double getFeedback() const noexcept { return feedback; }
 
-private:
+protected:
+    explicit FourPoleLadder (stk::DSPContext* c) noexcept;
+
+    // The cutoff clamped to [lower, share x rate] and its tan-warped gain.
+    void setCutoff (double hz, double lower, double share) noexcept;
+
     double previousInput = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
     double feedback = 0.0, g = 0.0, cutoff;
 };
 
-class DiodeLadder : public VCFilter
+class TransistorLadder : public FourPoleLadder
 {
 public:
-    explicit DiodeLadder (stk::DSPContext* c) noexcept;
-    void reset() override;
+    explicit TransistorLadder (stk::DSPContext* c) noexcept : FourPoleLadder (c) {}
     void setParams (double cutoff, double resonance) override;
     float process (float input) override;
-
-    double getCutoff() const noexcept { return cutoff; }
-    double getFeedback() const noexcept { return feedback; }
-
-private:
-    double previousInput = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    double feedback = 0.0, g = 0.0, cutoff;
 };
 
-class OTACascade : public VCFilter
+class DiodeLadder : public FourPoleLadder
 {
 public:
-    explicit OTACascade (stk::DSPContext* c) noexcept;
-    void reset() override;
+    explicit DiodeLadder (stk::DSPContext* c) noexcept : FourPoleLadder (c) {}
     void setParams (double cutoff, double resonance) override;
     float process (float input) override;
+};
 
-    double getCutoff() const noexcept { return cutoff; }
-    double getFeedback() const noexcept { return feedback; }
+class OTACascade : public FourPoleLadder
+{
+public:
+    explicit OTACascade (stk::DSPContext* c) noexcept : FourPoleLadder (c) {}
+    void setParams (double cutoff, double resonance) override;
+    float process (float input) override;
 
 private:
     double maxFeedback = 4.0;
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    double feedback = 0.0, g = 0.0, cutoff;
 };
 
 // Two-pole Sallen-Key lowpass in single precision with soft-limited states.

@@ -45,6 +45,21 @@ namespace
         return (uint32_t) std::min (needed, (double) stk::Lexicon::innerLineLimit);
     }
 
+    // The output taps: a tank delay or all-pass line, a reference length and a sign.
+    struct Tap
+    {
+        bool allpass;
+        int line;
+        double length;
+        double sign;
+    };
+    constexpr std::array<Tap, 7> leftTaps { { { false, 2, 266, 1 }, { false, 2, 2974, 1 }, { true, 3, 1913, -1 },
+                                               { false, 3, 1996, 1 }, { false, 0, 1990, -1 }, { true, 1, 187, -1 },
+                                               { false, 1, 1066, -1 } } };
+    constexpr std::array<Tap, 7> rightTaps { { { false, 0, 353, 1 }, { false, 0, 3327, 1 }, { true, 1, 1228, -1 },
+                                                { false, 1, 2673, 1 }, { false, 2, 2111, -1 }, { true, 3, 335, -1 },
+                                                { false, 3, 121, -1 } } };
+
     constexpr uint32_t preDelayCapacity = (uint32_t) (stk::Lexicon::maximumPreDelaySeconds * stk::Lexicon::largestRate) + 1;
 }
 
@@ -334,23 +349,19 @@ double Lexicon::process (double inL, double inR, bool stereo) noexcept
     tankAllpass[3].setTargetDelay ((double) (float) (lfo4.process() * excursion) + centres[3]);
     tankDelay[3].process (allpass (tankAllpass[3], decayDiffusion2, d * m2));
 
-    // 7. Taps.
-    auto tap = [this] (const DelayL& line, double length) { return 0.6 * line.readTap ((uint32_t) (scale * length)); };
-    float wetL = 0.0f, wetR = 0.0f;
-    wetL = (float) (wetL + tap (tankDelay[2], 266));
-    wetL = (float) (wetL + tap (tankDelay[2], 2974));
-    wetL = (float) (wetL - tap (tankAllpass[3], 1913));
-    wetL = (float) (wetL + tap (tankDelay[3], 1996));
-    wetL = (float) (wetL - tap (tankDelay[0], 1990));
-    wetL = (float) (wetL - tap (tankAllpass[1], 187));
-    wetL = (float) (wetL - tap (tankDelay[1], 1066));
-    wetR = (float) (wetR + tap (tankDelay[0], 353));
-    wetR = (float) (wetR + tap (tankDelay[0], 3327));
-    wetR = (float) (wetR - tap (tankAllpass[1], 1228));
-    wetR = (float) (wetR + tap (tankDelay[1], 2673));
-    wetR = (float) (wetR - tap (tankDelay[2], 2111));
-    wetR = (float) (wetR - tap (tankAllpass[3], 335));
-    wetR = (float) (wetR - tap (tankDelay[3], 121));
+    // 7. Taps, each weighted 0.6, summed in float.
+    auto sumTaps = [this] (const std::array<Tap, 7>& taps)
+    {
+        float sum = 0.0f;
+        for (const auto& t : taps)
+        {
+            const DelayL& line = t.allpass ? tankAllpass[(size_t) t.line] : tankDelay[(size_t) t.line];
+            sum = (float) (sum + t.sign * 0.6 * line.readTap ((uint32_t) (scale * t.length)));
+        }
+        return sum;
+    };
+    const float wetL = sumTaps (leftTaps);
+    const float wetR = sumTaps (rightTaps);
 
     // 8. Output.
     const double dry = (float) (1.0 - effectMix);

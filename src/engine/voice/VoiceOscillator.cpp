@@ -480,20 +480,17 @@ void VoiceOscillator::gatherInputs() noexcept
     gatherAmplitude();
 }
 
-void VoiceOscillator::gatherPitch() noexcept
+bool VoiceOscillator::clearIfEmpty (const ModInput& input, Modulation& m) noexcept
 {
-    auto& m = modulation[pitchMod];
-    const ModInput& input = pitchInput;
+    if (! input.isEmpty())
+        return false;
+    m.perSample = false;
+    m.constant = m.blockValue = 0.0f;
+    return true;
+}
 
-    if (input.isEmpty())
-    {
-        m.perSample = false;
-        m.constant = m.blockValue = 0.0f;
-        return;
-    }
-
-    // Per-sample sources sum into the buffer; the others into the constant.
-    float constantSum = 0.0f, firstValues = 0.0f;
+bool VoiceOscillator::sumSources (const ModInput& input, Modulation& m, float& constantSum, float& firstValues) noexcept
+{
     bool anyPerSample = false;
     for (int32_t s = 0; s < input.count; ++s)
     {
@@ -512,6 +509,35 @@ void VoiceOscillator::gatherPitch() noexcept
             constantSum += a * firstValueOf (slot.source);
         }
     }
+    return anyPerSample;
+}
+
+void VoiceOscillator::smoothConstant (Modulation& m, float target, bool multiply) noexcept
+{
+    if (m.perSample)
+    {
+        for (auto& v : m.buffer)
+        {
+            m.constant += (target - m.constant) * modSmoothSample;
+            v = multiply ? v * m.constant : v + m.constant;
+        }
+    }
+    else
+    {
+        m.constant += (target - m.constant) * modSmoothBlock;
+    }
+    m.constant = flushTiny (m.constant);
+    m.blockValue = m.constant;
+}
+
+void VoiceOscillator::gatherPitch() noexcept
+{
+    auto& m = modulation[pitchMod];
+    if (clearIfEmpty (pitchInput, m))
+        return;
+
+    float constantSum = 0.0f, firstValues = 0.0f;
+    const bool anyPerSample = sumSources (pitchInput, m, constantSum, firstValues);
 
     // Decided per block from this block's own range: audio-rate FM keeps its
     // sidebands, slow sources keep the cheaper block path. Once per sample, a
@@ -526,80 +552,30 @@ void VoiceOscillator::gatherPitch() noexcept
     }
     m.perSample = perSample;
 
-    if (m.perSample)
-    {
-        for (auto& v : m.buffer)
-        {
-            m.constant += (constantSum - m.constant) * modSmoothSample;
-            v += m.constant;
-        }
-    }
-    else
-    {
-        m.constant = flushTiny (m.constant + (constantSum - m.constant) * modSmoothBlock);
-        // The block path takes the per-sample sources at their first value,
-        // so switching between the two paths is seamless.
+    smoothConstant (m, constantSum, false);
+
+    // The block path takes the per-sample sources at their first value, so
+    // switching between the two paths is seamless.
+    if (! perSample)
         m.blockValue = m.constant + firstValues;
-    }
-    m.constant = flushTiny (m.constant);
 }
 
 void VoiceOscillator::gatherAdditive (ModInput& input, Modulation& m) noexcept
 {
-    if (input.isEmpty())
-    {
-        m.perSample = false;
-        m.constant = m.blockValue = 0.0f;
+    if (clearIfEmpty (input, m))
         return;
-    }
 
-    float constantSum = 0.0f;
-    bool anyPerSample = false;
-    for (int32_t s = 0; s < input.count; ++s)
-    {
-        const auto& slot = input.slots[s];
-        const float a = slot.amount;
-        if (readsPerSample (slot.source))
-        {
-            const float* v = slot.source->buffer;
-            for (size_t i = 0; i < (size_t) blockSize; ++i)
-                m.buffer[i] = anyPerSample ? m.buffer[i] + a * v[i] : a * v[i];
-            anyPerSample = true;
-        }
-        else
-        {
-            constantSum += a * firstValueOf (slot.source);
-        }
-    }
-
-    m.perSample = anyPerSample;
-    if (anyPerSample)
-    {
-        for (auto& v : m.buffer)
-        {
-            m.constant += (constantSum - m.constant) * modSmoothSample;
-            v += m.constant;
-        }
-    }
-    else
-    {
-        m.constant += (constantSum - m.constant) * modSmoothBlock;
-    }
-    m.constant = flushTiny (m.constant);
-    m.blockValue = m.constant;
+    float constantSum = 0.0f, firstValues = 0.0f;
+    m.perSample = sumSources (input, m, constantSum, firstValues);
+    smoothConstant (m, constantSum, false);
 }
 
 void VoiceOscillator::gatherAmplitude() noexcept
 {
     auto& m = modulation[amplitudeMod];
     const ModInput& input = amplitudeInput;
-
-    if (input.isEmpty())
-    {
-        m.perSample = false;
-        m.constant = m.blockValue = 0.0f;
+    if (clearIfEmpty (input, m))
         return;
-    }
 
     // Each source gives a gain: a x v' + (1 - a) for a > 0, 1 + a x v'
     // otherwise, with v' = v for source kind 1 and max (0, v + 0.5) else.
@@ -631,18 +607,5 @@ void VoiceOscillator::gatherAmplitude() noexcept
     }
 
     m.perSample = anyPerSample;
-    if (anyPerSample)
-    {
-        for (auto& v : m.buffer)
-        {
-            m.constant += (constantProduct - m.constant) * modSmoothSample;
-            v *= m.constant;
-        }
-    }
-    else
-    {
-        m.constant += (constantProduct - m.constant) * modSmoothBlock;
-    }
-    m.constant = flushTiny (m.constant);
-    m.blockValue = m.constant;
+    smoothConstant (m, constantProduct, true);
 }

@@ -124,6 +124,9 @@ private:
     };
 
     void gatherInputs() noexcept;
+    bool clearIfEmpty (const ModInput& input, Modulation& m) noexcept;
+    bool sumSources (const ModInput& input, Modulation& m, float& constantSum, float& firstValues) noexcept;
+    void smoothConstant (Modulation& m, float target, bool multiply) noexcept;
     void gatherPitch() noexcept;
     void gatherAdditive (ModInput& input, Modulation& m) noexcept;
     void gatherAmplitude() noexcept;

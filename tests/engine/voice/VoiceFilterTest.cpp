@@ -1,6 +1,7 @@
 #include "engine/dsp/FilterBlock.h"
 #include "engine/voice/VoiceFilter.h"
 #include "helpers/Signal.h"
+#include "helpers/TestPort.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,9 @@ namespace
 {
     constexpr double rate = 44100.0;
     constexpr int32_t B = VoiceFilter::maxBlockSize;
+    static_assert (TestPort::blockSize == B);
 
-    struct Source
-    {
-        explicit Source (int32_t kind = PortRecord::perSample)
-        {
-            record.kind = kind;
-            record.buffer = values.data();
-        }
-        Source (const Source&) = delete;
-        void fill (float v) { values.fill (v); }
-        std::array<float, B> values {};
-        PortRecord record;
-    };
+    using Source = TestPort;
 
     // An initialised, active filter whose output is taken.
     struct Vcf : VoiceFilter

@@ -1,6 +1,7 @@
 #include "engine/dsp/OscillatorPart.h"
 #include "engine/voice/VoiceOscillator.h"
 #include "helpers/Signal.h"
+#include "helpers/TestPort.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,10 @@ namespace
 {
     constexpr double rate = 44100.0;
     constexpr int32_t B = VoiceOscillator::blockSize;
+    static_assert (TestPort::blockSize == B);
 
     // A source record the tests fill by hand.
-    struct Source
-    {
-        explicit Source (int32_t kind = PortRecord::perSample)
-        {
-            record.kind = kind;
-            record.buffer = values.data();
-        }
-        Source (const Source&) = delete;
-        void fill (float v) { values.fill (v); }
-        std::array<float, B> values {};
-        PortRecord record;
-    };
+    using Source = TestPort;
 
     // An initialised oscillator whose main output is taken and which is active.
     struct Osc : VoiceOscillator
