@@ -109,6 +109,7 @@ namespace
 
 int main()
 {
+    std::printf ("VoiceFilter: %zu bytes each, %.1f KB for 32\n\n", sizeof (VoiceFilter), 32.0 * sizeof (VoiceFilter) / 1024.0);
     std::printf ("16 voices with VCF1 active (state-variable model), share of real time on one core:\n");
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (const Load load : { Load::fixed, Load::fixedUncached, Load::blockModulated, Load::sampleModulated })
