@@ -1,6 +1,9 @@
 // Drives the voice engine at 48 kHz with a fixed MIDI workload and prints the
 // real-time factor (CPU time / audio time) of each case: 16 held notes, one
-// held note, silence. Run by hand: build/bench/vimbo_voice_engine_bench
+// held note, silence, and 16 held notes on the full voice (three oscillators
+// into a resonant VCF1 swept by EG2, EG1 on the amplitude, noise, panned
+// mix) with its cost per voice per sample. Run by hand:
+// build/bench/vimbo_voice_engine_bench
 #include "engine/voice/VoiceEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -27,7 +30,40 @@ namespace
         engine.handleMidiMessage (bytes, 0);
     }
 
-    double realTimeFactor (int notes, int blockSize)
+    // Every stage of the voice at work, as a played patch would set it.
+    void setFullVoice (VoiceEngine& engine)
+    {
+        auto& synth = engine.getSynth();
+        synth.setPlayMode (3, 1);
+        synth.setEnvelope (0, -1, 10.0, 200.0, 1.0, 300.0, 0);
+        synth.setEnvelope (1, -1, 5.0, 400.0, 0.3, 300.0, 0);
+        synth.setFilterControl (0, 0, 1200.0, 0.5, 0.5, 0.4, 0.0);
+        for (int signal = 0; signal < 3; ++signal)
+            synth.setFilterControlValue (signal, signal == 2 ? 0.3 : -0.2);
+        synth.setOscillatorLevel (0, -3.0);
+        synth.setOscillatorLevel (1, -6.0);
+        synth.setOscillatorLevel (2, -6.0);
+
+        const float waves[3] = { 0.0f, 0.6666f, 1.0f };   // sawtooth, rectangle, triangle
+        const float detune[3] = { 1.0f, 1.003f, 0.5f };
+        for (int v = 0; v < VoiceEngine::voiceCount; ++v)
+        {
+            for (int osc = 0; osc < 3; ++osc)
+            {
+                engine.getOscillator (osc, v).setWave (waves[osc]);
+                engine.getOscillator (osc, v).baseFrequency = 261.62f * detune[osc];
+            }
+            engine.getFilter (0, v).setParams (1200.0f, 0.5f, VoiceFilter::lowpass, 1.0f);
+        }
+    }
+
+    struct Result
+    {
+        double realTimeFactor;
+        double nsPerVoiceSample;
+    };
+
+    Result measure (int notes, int blockSize, bool fullVoice)
     {
         juce::ScopedNoDenormals noDenormals;
 
@@ -44,6 +80,8 @@ namespace
                 engine.getOscillator (osc, v).baseFrequency = 261.62f;
             }
         engine.getSynth().setNoiseParams (0, 18000.0, 0.707, 10.0, 0.707, -12.0, 0.0);
+        if (fullVoice)
+            setFullVoice (engine);
 
         std::vector<double> left ((size_t) blockSize), right ((size_t) blockSize);
         auto renderFor = [&] (double duration)
@@ -60,8 +98,12 @@ namespace
 
         const double start = threadCpuSeconds();
         const double audio = renderFor (seconds);
-        return (threadCpuSeconds() - start) / audio;
+        const double cpu = threadCpuSeconds() - start;
+        const double voiceSamples = audio * rate * (notes > 0 ? notes : 1);
+        return { cpu / audio, 1.0e9 * cpu / voiceSamples };
     }
+
+    double realTimeFactor (int notes, int blockSize) { return measure (notes, blockSize, false).realTimeFactor; }
 }
 
 int main()
@@ -72,6 +114,9 @@ int main()
         std::printf ("16 held notes  %5d  %.5f\n", block, realTimeFactor (16, block));
         std::printf ("1 held note    %5d  %.5f\n", block, realTimeFactor (1, block));
         std::printf ("silence        %5d  %.5f\n", block, realTimeFactor (0, block));
+        const auto full = measure (16, block, true);
+        std::printf ("16 full voices %5d  %.5f  (%.1f ns per voice per sample)\n", block, full.realTimeFactor,
+                     full.nsPerVoiceSample);
     }
     return 0;
 }

@@ -385,6 +385,15 @@ void EnvelopeBlock::generate() noexcept
     double a = flush (st.c2 == 1.0 ? y2 : y1);
     double b = flush (y2);
 
+    // A held sustain that has settled (closer than any float output can
+    // show) is a constant block.
+    if (state == sustain && gateSeen != 0 && std::abs (a - st.x) < 1e-9)
+    {
+        y1 = y2 = st.x;
+        raw.fill ((float) st.x);
+        return;
+    }
+
     for (int32_t i = 0; i < blockSize; ++i)
     {
         a = flush (a + (st.x - a) * st.c1);
