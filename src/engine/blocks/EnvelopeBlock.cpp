@@ -226,36 +226,39 @@ float EnvelopeBlock::modulatedTime (const ModInput& in, float baseMs, float coef
 
 namespace
 {
-    // Peak and sustain: each connection adds 2 v a - 1 (kind 1) or v a; the
-    // base is scaled by 1 + the sum, never below 0.
+    // Sum of the terms of a level or depth list: a kind-1 connection gives
+    // kindOne (v, a), any other v a.
+    template <typename KindOne>
+    float termSum (const ModInput& in, KindOne&& kindOne) noexcept
+    {
+        float sum = 0.0f;
+        for (int32_t s = 0; s < in.count; ++s)
+        {
+            const auto& slot = in.slots[s];
+            const float v = slot.source->firstValue();
+            sum += slot.sourceKind == 1 ? kindOne (v, slot.amount) : v * slot.amount;
+        }
+        return sum;
+    }
+
+    // Peak and sustain: kind 1 adds 2 v a - 1; the base is scaled by 1 + the
+    // sum, never below 0.
     float levelRule (const ModInput& in, float base) noexcept
     {
         if (in.isEmpty())
             return base;
-        float sum = 0.0f;
-        for (int32_t s = 0; s < in.count; ++s)
-        {
-            const auto& slot = in.slots[s];
-            const float v = slot.source->firstValue();
-            sum += slot.sourceKind == 1 ? 2.0f * v * slot.amount - 1.0f : v * slot.amount;
-        }
+        const float sum = termSum (in, [] (float v, float a) { return 2.0f * v * a - 1.0f; });
         return std::max (0.0f, 1.0f + sum) * base;
     }
 
-    // Depth: a kind-1 connection adds 2 v - 1 whatever its amount, any other
-    // adds v a; the whole sum is then weighted by the amount of the last
-    // connection in the list (so a lone kind-0 connection counts a x a x v).
+    // Depth: a kind-1 connection adds 2 v - 1 whatever its amount; the whole
+    // sum is then weighted by the amount of the last connection in the list
+    // (so a lone kind-0 connection counts a x a x v).
     float amountRule (const ModInput& in, float base) noexcept
     {
         if (in.isEmpty())
             return base;
-        float sum = 0.0f;
-        for (int32_t s = 0; s < in.count; ++s)
-        {
-            const auto& slot = in.slots[s];
-            const float v = slot.source->firstValue();
-            sum += slot.sourceKind == 1 ? 2.0f * v - 1.0f : v * slot.amount;
-        }
+        const float sum = termSum (in, [] (float v, float) { return 2.0f * v - 1.0f; });
         const float aLast = in.slots[in.count - 1].amount;
         return std::min (1.0f, std::max (0.0f, 1.0f + aLast * sum)) * base;
     }
