@@ -5,7 +5,8 @@
 namespace vimbo::test
 {
     // Counts the heap allocations made on the current thread while it lives
-    // (the test binary replaces the global operator new).
+    // (the test binary replaces the global operator new and, outside the
+    // sanitizer builds, malloc, calloc, realloc and the aligned forms).
     class ScopedAllocationCounter
     {
     public:
