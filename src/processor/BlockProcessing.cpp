@@ -171,7 +171,7 @@ void PluginProcessor::renderChunk (juce::AudioBuffer<double>& chunk, const juce:
     if (osSettingsChanged.exchange (false))
     {
         applyOversamplingSettings();
-        latencyNotifier.triggerAsyncUpdate();
+        latencyNotifier.post();
     }
 
     // Offsets count samples at the rate the engine renders at.

@@ -63,7 +63,8 @@ PluginProcessor::~PluginProcessor()
     // Timers first: no callback may run into members that are going away.
     stopTimer (0);
     stopTimer (9);
-    latencyNotifier.cancelPendingUpdate();
+    latencyNotifier.stopTimer();
+    latencyNotifier.cancel();
 
     midiMap.saveCurrentIfDirty();
     voiceEngine.releaseResources();
@@ -115,7 +116,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     prepareOversamplers (sampleRate, samplesPerBlock);
     prepareForLargestFactor();
     applyOversamplingSettings();
-    latencyNotifier.cancelPendingUpdate();
+    latencyNotifier.cancel();
     reportLatencyToHost();
 
     startTimer (9, 250);

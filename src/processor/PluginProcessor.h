@@ -263,13 +263,23 @@ private:
     juce::CriticalSection modRoutePublishLock;
     ModMatrixListener modMatrixListener { *this };
 
-    // Reports a latency switch made on the audio thread from the message thread;
-    // a pending report dies with the processor.
-    struct LatencyNotifier : juce::AsyncUpdater
+    // Reports a latency switch made on the audio thread from the message thread.
+    // The audio thread only raises a flag (posting a message would allocate and
+    // lock); a message-thread timer picks it up. A pending report dies with the
+    // processor.
+    struct LatencyNotifier : juce::Timer
     {
-        explicit LatencyNotifier (PluginProcessor& p) : processor (p) {}
-        void handleAsyncUpdate() override { processor.reportLatencyToHost(); }
+        explicit LatencyNotifier (PluginProcessor& p) : processor (p) { startTimer (10); }
+        ~LatencyNotifier() override { stopTimer(); }
+        void post() noexcept { pending.store (true); }
+        void cancel() noexcept { pending.store (false); }
+        void timerCallback() override
+        {
+            if (pending.exchange (false))
+                processor.reportLatencyToHost();
+        }
         PluginProcessor& processor;
+        std::atomic<bool> pending { false };
     };
     LatencyNotifier latencyNotifier { *this };
 

@@ -169,6 +169,10 @@ TEST (RealtimeSafety, AudioThreadNeverAllocates)
         audioDone.store (true);
     });
 
+    // This thread is the message thread: timers and notifications run.
+    while (! audioDone.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
     audio.join();
     restorer.join();
 
