@@ -44,11 +44,16 @@ void PluginProcessor::skipEngine (bool isPlaying)
 template <typename Sample>
 void PluginProcessor::processHostBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi)
 {
+    // This thread owns the engine until the block ends: changes made here
+    // (mapped controllers, the tempo re-send) reach it at once.
+    const EngineOwnerScope owner (*this);
     juce::ScopedNoDenormals noDenormals;
 
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
+    // What other threads changed since the last block, then the routes.
+    applyPendingChanges();
     updateModRouting();
 
     if (buffer.getNumSamples() > 0)
@@ -71,9 +76,10 @@ bool PluginProcessor::updateTempoAndTransport()
         hostTempo = tempo;
         voiceEngine.tempo = tempo;
         voiceEngine.getSynth().setTempo (tempo);
-        parameterChanged (tk_vmb_arpsync_b, getCachedValue (FixedParam::tk_vmb_arpsync_b));
-        parameterChanged (tk_vmb_lfo1sync_b, getCachedValue (FixedParam::tk_vmb_lfo1sync_b));
-        parameterChanged (tk_vmb_lfo2sync_b, getCachedValue (FixedParam::tk_vmb_lfo2sync_b));
+        // The synced rates follow: the groups of the three sync switches.
+        applyGroup (DispatchGroup::arp);
+        applyGroup (DispatchGroup::lfo1);
+        applyGroup (DispatchGroup::lfo2);
     }
 
     return position->getIsPlaying();
@@ -189,9 +195,15 @@ void PluginProcessor::renderChunk (juce::AudioBuffer<double>& chunk, const juce:
     // the notes held when bypass began), so nothing piles up or hangs.
     if (getCachedValue (FixedParam::tk_vmb_bypass_b) != 0.0f || chunk.getNumChannels() == 0)
     {
+        // The voices fall silent here; so does the plate, rather than play
+        // its old tail when rendering resumes.
+        if (! engineSkipped)
+            reverb.reset();
+        engineSkipped = true;
         skipEngine (isPlaying);
         return;
     }
+    engineSkipped = false;
 
     const juce::ScopedLock lock (getCallbackLock());
 

@@ -43,8 +43,7 @@ PluginProcessor::PluginProcessor()
 
     updateWrapperTypeName();
 
-    for (const auto& id : parameterIDs)
-        parameters.addParameterListener (id, this);
+    listenToParameters();
 
     if (! isAaxWrapper (wrapperTypeName))
     {
@@ -54,6 +53,12 @@ PluginProcessor::PluginProcessor()
     }
 
     setProcessingPrecision (doublePrecision);
+
+    // Nothing renders yet: the engine takes every value from the cache now.
+    {
+        const EngineOwnerScope owner (*this);
+        sendAllToEngine();
+    }
 
     midiMap.initialise();
 }
@@ -70,7 +75,11 @@ PluginProcessor::~PluginProcessor()
     voiceEngine.releaseResources();
 
     for (const auto& id : parameterIDs)
-        parameters.removeParameterListener (id, this);
+    {
+        const int slot = findParameterSlot (id);
+        if (slot >= 0)
+            parameters.removeParameterListener (id, &parameterListeners[(size_t) slot]);
+    }
 
     parameters.state.removeListener (&modMatrixListener);
 }
@@ -121,9 +130,20 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     startTimer (9, 250);
 
-    for (const auto& id : parameterIDs)
-        if (auto* value = parameters.getRawParameterValue (id))
-            parameterChanged (id, value->load());
+    // The host never renders meanwhile, so the re-send of every parameter
+    // goes straight to the engine. Internal: it marks no preset as changed.
+    {
+        const EngineOwnerScope owner (*this);
+        const auto& specs = getFixedParameterSpecs();
+        for (size_t i = 0; i < specs.size(); ++i)
+            if (auto* value = parameters.getRawParameterValue (specs[i].id); value != nullptr && (int) i != FixedParam::tk_vmb_infodump_b)
+                cachedValue[i].store (value->load());
+        for (size_t i = 0; i < modRoutes.size(); ++i)
+            if (modRoutes[i].rawAmount != nullptr)
+                cachedModAmount[i].store (modRoutes[i].rawAmount->load());
+        osSettingsChanged.store (true);
+        sendAllToEngine();
+    }
 
     const int channels = juce::jmax (getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0, 1);
     if (doubleBuffer.getNumChannels() != channels || doubleBuffer.getNumSamples() != samplesPerBlock)

@@ -85,8 +85,47 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==========================================================================
+    // A parameter change by ID, as from the parameter tree (it marks the
+    // preset as changed while timer 0 runs). The tree itself reaches the
+    // dispatch through one listener per parameter, without any string work.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback (int timerID) override;
+
+    // Timer 0 also keeps an atomic copy of whether it runs, which the
+    // dispatch reads on any thread (the timer's own query takes a lock).
+    void startTimer (int timerID, int intervalMs);
+    void stopTimer (int timerID);
+
+    //==========================================================================
+    // The dispatch. A parameter is a slot: its fixed index, or
+    // numFixedParameters + its position in modRoutes. Every change is cached
+    // first; the engine is called at once only on a thread that owns it (the
+    // audio thread inside a block, prepareToPlay, the constructor). On any
+    // other thread the change only marks its group (lock-free) and the next
+    // block applies every marked group from the cache, in group order.
+    enum class DispatchGroup : int
+    {
+        eg1, eg2, eg3,
+        vco1Range, vco1Gain, vco1Tune, vco1Width, vco1Wave, vco1ToF1, vco1ToF2, fm,
+        vco2Range, vco2Gain, vco2Tune, vco2Width, vco2Wave, vco2Mode, vco2KeyOff, vco2ToF1, vco2ToF2,
+        vco3Shape, vco3Gain, vco3Trig, vco3Tune, vco3ToF1, vco3ToF2,
+        vcf1, vcf2, noise, arp, arpSteps, lfo1, lfo2, glide, playMode,
+        voiceDetune, masterTune, pitchBendRange, plate,
+        count, none = count
+    };
+    enum class ChangeSource { tree, internal };
+
+    static DispatchGroup getDispatchGroup (int fixedIndex) noexcept;
+    // Slot of a parameter ID, or -1: an amount ID is split into its source
+    // and target names, which must form one of the routes.
+    int findParameterSlot (const juce::String& parameterID) const;
+    void changeParameter (int slot, float value, ChangeSource source);
+    // Engine-owning thread only.
+    void applyGroup (DispatchGroup group);
+    void applyPendingChanges();
+    void sendAllToEngine();
+    bool ownsEngine() const noexcept;
+    bool hasPendingChanges() const noexcept;
 
     void updateWrapperTypeName();
 
@@ -177,6 +216,7 @@ public:
     juce::String osName;
     PresetStore presetStore;
     std::atomic<int32_t> pendingPresetModified { 0 };  // set by parameter changes while timer 0 runs
+    std::atomic<bool> presetTimerRunning { false };    // timer 0 runs
     juce::dsp::ProcessSpec mainBusSpec { 44100.0, 512, 2 };
     std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 2> oversamplers;  // 2x, 4x
     std::array<int32_t, 2> oversamplerLatencies {};  // measured render latency of each, host samples
@@ -196,6 +236,10 @@ public:
     int32_t vcfFollowState = 0;
     double semitoneRatio = 1.0;
     CachedValues cachedValue;
+    std::array<std::atomic<float>, numModAmountParameters> cachedModAmount {};  // raw, in modRoutes order
+    std::atomic<uint64_t> pendingGroups { 0 };                                  // bit per DispatchGroup
+    std::array<std::atomic<uint64_t>, (numModAmountParameters + 63) / 64> pendingRoutes {};
+    bool engineSkipped = false;   // the last chunk did not render (the reverb restarts after it)
     std::atomic<bool> presetModified { false };
     ModTargetTable modTargets;
     juce::String modMatrixSource;
@@ -237,6 +281,36 @@ protected:
     virtual void skipEngine (bool isPlaying);
 
 private:
+    // Marks the calling thread as the one that may call into the engine for
+    // its lifetime; nested scopes restore the previous owner.
+    class EngineOwnerScope
+    {
+    public:
+        explicit EngineOwnerScope (const PluginProcessor& p) noexcept;
+        ~EngineOwnerScope();
+        EngineOwnerScope (const EngineOwnerScope&) = delete;
+        EngineOwnerScope& operator= (const EngineOwnerScope&) = delete;
+
+    private:
+        const PluginProcessor* previous;
+    };
+
+    // One per parameter: hands the tree's changes to the dispatch by slot.
+    struct ParameterListener final : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged (const juce::String&, float newValue) override
+        {
+            processor->changeParameter (slot, newValue, ChangeSource::tree);
+        }
+        PluginProcessor* processor = nullptr;
+        int slot = -1;
+    };
+    std::array<ParameterListener, numParameters> parameterListeners {};
+
+    void applyRoute (int route);
+    void notePresetChange() noexcept;
+    void listenToParameters();
+
     // Republishes the routes whenever the state tree's connections change,
     // from any source: editor, undo, state restore, A/B switch.
     class ModMatrixListener final : public juce::ValueTree::Listener

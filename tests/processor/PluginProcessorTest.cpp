@@ -298,6 +298,7 @@ namespace
 // engine plays normally once bypass ends.
 TEST_F (BlockProcessing, BypassedBlocksStillConsumeTheirNotes)
 {
+    setParameter (processor, tk_vmb_eg1stn_s, 1.0f);   // notes that sound while held
     renderDouble (noteOn (60, 0));
     for (int block = 0; block < 20; ++block)
         renderDouble ({});
@@ -336,6 +337,7 @@ TEST (BlockProcessingGain, OutputGainScalesTheOutput)
         EngineRandom::resetForTesting();
         PluginProcessor p;
         p.prepareToPlay (48000.0, 512);
+        setParameter (p, tk_vmb_eg1stn_s, 1.0f);
         setParameter (p, tk_vmb_output_s, dB);
 
         std::vector<double> out;

@@ -435,7 +435,11 @@ void SynthVoice::reset() noexcept
 {
     for (auto& e : envelopes)
         e.reset();
-    if (heldGate == 0 && gate != 0)
+    // A held gate (the mono voices) stays open, or the voice never renders
+    // again: nothing but a new request would reopen it.
+    if (heldGate != 0)
+        return;
+    if (gate != 0)
         switchStages (0);
     gate = 0;
 }

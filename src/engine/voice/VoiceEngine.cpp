@@ -146,6 +146,7 @@ int32_t VoiceEngine::prepare (double rate)
     tempo = 120.0;
     outputChannels = 2;
     sustainOn = 0;
+    pedalDown = keyHold = false;
     dcStateL = dcStateR = 0.0;
 
     gain = 1.0f;
@@ -402,11 +403,25 @@ void VoiceEngine::applyLostEvents() noexcept
 
 void VoiceEngine::setSustain (int32_t down) noexcept
 {
-    // The pedal goes to the block engine at once, the notes only when the
+    pedalDown = down != 0;
+    applySustain();
+}
+
+void VoiceEngine::setKeyHold (bool on)
+{
+    if (on == keyHold)
+        return;
+    keyHold = on;
+    applySustain();
+}
+
+void VoiceEngine::applySustain() noexcept
+{
+    // The sustain goes to the block engine at once, the notes only when the
     // ring is drained: the notes before it go first, so that a release and
     // a pedal press at one offset keep their order.
     drainNoteRing();
-    sustainOn = down != 0 ? 1 : 0;
+    sustainOn = (pedalDown || keyHold) ? 1 : 0;
     synth->setSustainPedal (sustainOn);
 }
 
@@ -866,22 +881,3 @@ void VoiceEngine::disconnectRoute (int32_t target, int32_t source, int32_t extra
         input->disconnect (id);
 }
 
-//==============================================================================
-float VoiceEngine::scaleModAmount (int32_t, float amount) const
-{
-    return amount;
-}
-
-void VoiceEngine::setModRoute (int32_t, int32_t, float)
-{
-}
-
-void VoiceEngine::updateModRoute (int32_t, int32_t, float, int32_t)
-{
-}
-
-void VoiceEngine::applyModRoute (int32_t matrixSource, int32_t matrixTarget, double amount, int32_t connected)
-{
-    updateModRoute (matrixSource, matrixTarget, (float) amount, connected);
-    setModRoute (matrixSource, matrixTarget, (float) amount);
-}

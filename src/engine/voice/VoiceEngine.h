@@ -109,10 +109,47 @@ public:
     static double dcCoefficientFor (double sampleRate) noexcept { return std::pow (10.0, -32.0 / sampleRate); }
 
     // Modulation-matrix routes, in route indices (source 0..19, target 0..43).
+    // An index outside the tables, or one that names no engine number, does
+    // nothing.
     float scaleModAmount (int32_t engineTarget, float amount) const;
     void setModRoute (int32_t matrixSource, int32_t matrixTarget, float amount);
+    // Connects or disconnects on all voices when the state differs from the
+    // applied one; an unchanged state does nothing, not even the amount.
     void updateModRoute (int32_t matrixSource, int32_t matrixTarget, float amount, int32_t connected);
     void applyModRoute (int32_t matrixSource, int32_t matrixTarget, double amount, int32_t connected);
+
+    // Engine source and target of a matrix route index, or -1.
+    static int32_t matrixSourceToEngine (int32_t matrixSource) noexcept;
+    static int32_t matrixTargetToEngine (int32_t matrixTarget) noexcept;
+
+    //==========================================================================
+    // Parameter setters (osc 0..2 is VCO1..VCO3, filter 0..1 is VCF1, VCF2).
+    // Each acts on all 16 voices and forwards what the block engine needs; a
+    // choice or index outside its range changes nothing.
+    void setOscillatorRange (int32_t osc, int32_t choice);          // 0..5: x0.125 .. x4
+    void setOscillatorTune (int32_t osc, double ratio);
+    void setMasterTune (double semitones);
+    void setOscillatorParam (int32_t voice, double ratio);          // one voice's detune ratio
+    void setVoiceDetune (double amount);                            // unison spread, 0..1
+    void setPlayMode (int32_t mode, int32_t voicesPerNote, double level);
+    void setPitchBendRange (float semitones);
+    void setOscillatorLevel (int32_t osc, double dB);
+    void setOscillatorFlag (int32_t osc, bool on);
+    void setOscillatorMode (int32_t osc, int32_t sync, int32_t retrigger);  // VCO2 and VCO3 only
+    void setOscillatorWidth (int32_t osc, double width);
+    void setOscillatorWave (int32_t osc, double wave);
+    void setOscillatorRouting (int32_t fmMode, double fmAmount);   // 0 exponential, 1 linear FM
+    void setVco2KeyOff (bool on);
+    void setFilterInputRouting (int32_t index, int32_t on);        // 0..5 oscillator to filter, 6 serial
+    void setFilterParams (int32_t filter, int32_t type, double cutoff, double resonance, double keyTrack,
+                          double envAmount, double pan);
+    void setVcf2Follow (int32_t on);
+    void setEnvelope (int32_t envelope, double attack, double decay, double sustain, double release);
+    void setVcoRetrigger (bool on) noexcept { vco2Retrigger = on ? 1 : 0; }
+
+    // Key hold (the arpeggiator's): while on, the sustain stays down whatever
+    // the pedal does; turning it off gives the pedal's own state back.
+    void setKeyHold (bool on);
 
     //==========================================================================
     SynthEngine& getSynth() noexcept { return *synth; }
@@ -129,6 +166,33 @@ public:
     int32_t getBufferedSamples() const noexcept { return bufferedSamples; }
     int32_t getSustainOn() const noexcept { return sustainOn; }
     bool isResetRequested() const noexcept { return resetRequested.load (std::memory_order_relaxed); }
+    bool isPedalDown() const noexcept { return pedalDown; }
+    bool isKeyHoldOn() const noexcept { return keyHold; }
+    double getRangeFactor (int32_t osc) const noexcept { return rangeFactor[osc % 3]; }
+    double getTuneFactor (int32_t osc) const noexcept { return tuneFactor[osc % 3]; }
+    double getMasterTuneFactor() const noexcept { return masterTuneFactor; }
+    double getVoiceDetune (int32_t voice) const noexcept { return voiceDetune[voice & 15]; }
+    double getVcf2Reference() const noexcept { return vcf1CutoffAtFollow; }
+    int32_t getVcf2Follow() const noexcept { return vcf2FollowsVcf1; }
+    int32_t isRouteApplied (int32_t matrixSource, int32_t matrixTarget) const noexcept
+    {
+        return (matrixSource >= 0 && matrixSource < matrixSourceCount && matrixTarget >= 0 && matrixTarget < matrixTargetCount)
+                   ? routeApplied[matrixSource][matrixTarget] : 0;
+    }
+    const float* getEnvelopeRecord (int32_t voice, int32_t envelope) const noexcept { return adsr[voice & 15][envelope % 3]; }
+
+    // The setters' route flags, in one copy.
+    struct RouteFlags
+    {
+        int32_t vcf1ToOutput, vcf2ToOutput, vcf1ToVcf2;
+        int32_t vco1ToVcf1, vco1ToVcf2, vco2ToVcf1, vco2ToVcf2, vco3ToVcf1, vco3ToVcf2;
+        int32_t vco2KeyTrack, fmExpConnected, fmLinConnected;
+    };
+    RouteFlags getRouteFlags() const noexcept
+    {
+        return { vcf1ToOutput, vcf2ToOutput, vcf1ToVcf2, vco1ToVcf1, vco1ToVcf2, vco2ToVcf1, vco2ToVcf2,
+                 vco3ToVcf1, vco3ToVcf2, vco2KeyTrack, fmExpConnected, fmLinConnected };
+    }
     double getSampleRate() const noexcept { return sampleRate; }
     double getDcCoefficient() const noexcept { return dcCoef; }
     float getGainCoefficient() const noexcept { return gainCoef; }
@@ -183,6 +247,13 @@ private:
                 fn (*f);
     }
     void buildFixedPatch (int32_t voice);
+    void updatePitch (int32_t osc) noexcept;
+    void updateVoicePitch (int32_t voice) noexcept;
+    void applySustain() noexcept;
+    // One route on every voice: a connect takes a use of the source and sets
+    // the amount, a disconnect gives the use back.
+    void connectOnAllVoices (int32_t target, int32_t source, int32_t routeClass, float amount);
+    void disconnectOnAllVoices (int32_t target, int32_t source);
     void setCoefficients() noexcept;
 
     //==========================================================================
@@ -228,6 +299,8 @@ private:
     int32_t wasPlaying = 0;
     int32_t outputChannels = 2;
     int32_t sustainOn = 0;
+    bool pedalDown = false;              // the MIDI pedal's last state
+    bool keyHold = false;
 
     int32_t eventNote[eventListSize] {};
     int32_t eventVelocity[eventListSize] {};

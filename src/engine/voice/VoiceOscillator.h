@@ -96,6 +96,7 @@ public:
     float wave = 0.0f;
     int32_t waveChanged = 0;
     uint8_t retriggerMark = 0;
+    int32_t retrigger = 0;       // the setting; the engine's note-on does the restart
 
     // Read by the engine and the tests.
     double frequency = 1.0;      // the frequency given to the unit (Hz)
