@@ -125,6 +125,12 @@ public:
     int32_t isGlideOn (int32_t v) const noexcept { return glideOn[v & 15]; }
     float getGlideRate (int32_t v) const noexcept { return glideRate[v & 15]; }
     bool isVoiceGated (int32_t v) const noexcept { return voiceGate[v & 15].buffer[0] != 0.0f; }
+    float getGlideTime (int32_t v) const noexcept { return glideTime[v & 15]; }
+    int32_t getGlideCurve (int32_t v) const noexcept { return glideCurve[v & 15]; }
+    int32_t getArpMode() const noexcept { return arpMode; }
+    int32_t getArpOctaveRange() const noexcept { return octaveRange; }
+    int32_t getArpLastStep() const noexcept { return lastStep; }
+    float getArpStepLevel (int32_t i) const noexcept { return (i >= 0 && i < maxArpSteps) ? stepLevels[i] : 0.0f; }
 
 private:
     struct GlobalRecord

@@ -60,6 +60,7 @@ public:
     float getRate() const noexcept { return rate; }
     float getFreeRate() const noexcept { return freeRate; }
     float getDepthNow() const noexcept { return depthNow; }
+    float getDepth() const noexcept { return depthBase; }
     float getFade() const noexcept { return fade; }
     float getDetune() const noexcept { return detune; }
 

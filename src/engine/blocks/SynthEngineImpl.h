@@ -54,7 +54,11 @@ public:
     void setBreath (float value, int32_t channel) noexcept { globalPart.setBreath (value, channel); }
     void setExpression (float value, int32_t channel) noexcept { globalPart.setExpression (value, channel); }
     void setSustainPedal (int32_t down) noexcept { globalPart.setSustain (down, -1, -1); }
-    void setHoldMode (int32_t value) noexcept { globalPart.setHoldMode (value); }
+    void setHoldMode (int32_t value) noexcept
+    {
+        if (value == 0 || value == 1)   // classic, stack
+            globalPart.setHoldMode (value);
+    }
     void setTempo (double bpm) noexcept { tempo = bpm; }
     double getTempo() const noexcept { return tempo; }
 

@@ -96,6 +96,9 @@ void SynthEngineImpl::setFilterControlValue (int32_t signal, double pan) noexcep
 
 void SynthEngineImpl::setGlide (double time, int32_t mode, int32_t curve) noexcept
 {
+    // Off, legato, always; any other mode changes nothing.
+    if (mode < 0 || mode > 2)
+        return;
     globalPart.setGlide ((float) time, mode != 0 ? 1 : 0, mode == 1 ? 1 : 0, 0, 0, 0, -1);
     if (curve == 0 || curve == 1)
         globalPart.setGlideCurve (curve, 0, -1);
