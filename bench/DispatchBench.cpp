@@ -1,0 +1,64 @@
+// Costs of the parameter dispatch: a change handed over from another thread,
+// the block-start work with nothing and with everything pending, and the
+// full send of prepareToPlay. Run by hand: ./build/bench/vimbo_dispatch_bench
+#include "processor/PluginProcessor.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace
+{
+    template <typename Fn>
+    double microsecondsPerCall (int calls, Fn&& fn)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i)
+            fn();
+        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed.count() / calls;
+    }
+}
+
+int main()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vimbo-bench", "");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        PluginProcessor p;
+        p.prepareToPlay (48000.0, 256);
+
+        auto* cutoff = p.getValueTreeState().getParameter (tk_vmb_vcf1freq_s);
+        float v = 0.0f;
+        const double handOver = microsecondsPerCall (100000, [&]
+        {
+            v = v > 0.9f ? 0.1f : v + 0.001f;
+            cutoff->setValueNotifyingHost (v);   // listener, cache, pending mark
+        });
+
+        const double idle = microsecondsPerCall (100000, [&] { p.applyPendingChanges(); });
+
+        const int slot = numFixedParameters;
+        const double everything = microsecondsPerCall (2000, [&]
+        {
+            for (int i = 0; i < numFixedParameters; ++i)
+                p.changeParameter (i == FixedParam::tk_vmb_os_b ? 0 : i, p.getCachedValue (i), PluginProcessor::ChangeSource::internal);
+            for (int r = 0; r < numModAmountParameters; ++r)
+                p.changeParameter (slot + r, 0.0f, PluginProcessor::ChangeSource::internal);
+            p.applyPendingChanges();
+        });
+
+        const double fullSend = microsecondsPerCall (2000, [&] { p.sendAllToEngine(); });
+
+        std::printf ("parameter change from another thread (tree listener to pending mark): %.3f us\n", handOver);
+        std::printf ("block start with nothing pending: %.4f us\n", idle);
+        std::printf ("block start with all 39 groups and 209 amounts pending: %.1f us\n", everything);
+        std::printf ("full send (constructor, prepareToPlay): %.1f us\n", fullSend);
+        p.releaseResources();
+    }
+
+    home.deleteRecursively();
+    return 0;
+}
