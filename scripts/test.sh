@@ -24,6 +24,8 @@ threading_tests="${threading_tests}:SharedTables.ConcurrentConstructionBuildsOne
 threading_tests="${threading_tests}:EngineRandom.DrawsFromTwoThreadsFormOneSequence"
 threading_tests="${threading_tests}:VoiceEngineReset.RequestsFromAnotherThreadWhileRendering"
 threading_tests="${threading_tests}:MidiMapTest.ATargetArmedDuringABindIsNeverLost"
+threading_tests="${threading_tests}:RealtimeSafety.AudioThreadNeverAllocates"
+threading_tests="${threading_tests}:RealtimeSafety.BlocksNeverWaitForTheMessageThreadsLocks"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVIMBO_SANITIZE=thread
 cmake --build build-tsan -j"$(nproc)" --target vimbo_tests
