@@ -44,18 +44,6 @@ void FilterBlock::onSampleRateChanged (double, double)
     updateCoefficients();
 }
 
-void FilterBlock::setCutoff (float hz) noexcept
-{
-    if (std::isfinite (hz))
-        cutoff = hz;
-}
-
-void FilterBlock::setResonance (float r) noexcept
-{
-    if (std::isfinite (r))
-        resonance = r;
-}
-
 void FilterBlock::setModel (int32_t number) noexcept
 {
     if (number == model)
@@ -82,44 +70,16 @@ void FilterBlock::reset() noexcept
     dcBlocker.state = 0.0f;
 }
 
-float FilterBlock::run (double sample) noexcept
+float FilterBlock::restartAfterNonFinite() noexcept
 {
-    const double c = cutoffSmoother.process (cutoff);
-    const double r = resonanceSmoother.process (resonance);
-    current->setParams (c, r);
-
-    const float x = (float) (inputGain * sample);
-    const float v = (float) dcBlocker.process (x);
-
-    float y = current->process (v);
-    switch (mode)
+    current->reset();
+    dcBlocker.state = 0.0f;
+    if (! std::isfinite (cutoffSmoother.state) || ! std::isfinite (resonanceSmoother.state))
     {
-        case bandpass: y = current->bandpassOut(); break;
-        case highpass: y = current->highpassOut(); break;
-        case notch:    y = current->notchOut(); break;
-        default:       break;
+        cutoffSmoother.state = cutoff;
+        resonanceSmoother.state = resonance;
     }
-
-    // A model whose state went non-finite starts again instead of latching.
-    if (! std::isfinite (y))
-    {
-        current->reset();
-        dcBlocker.state = 0.0f;
-        if (! std::isfinite (cutoffSmoother.state) || ! std::isfinite (resonanceSmoother.state))
-        {
-            cutoffSmoother.state = cutoff;
-            resonanceSmoother.state = resonance;
-        }
-        y = 0.0f;
-    }
-    return y;
-}
-
-void FilterBlock::processSample (double& sample) noexcept
-{
-    if (! std::isfinite (sample))
-        sample = 0.0;
-    sample = (double) run (sample) / (double) inputGain;
+    return 0.0f;
 }
 
 double FilterBlock::pull (const TickContext& tick)

@@ -3,6 +3,8 @@
 #include "FilterModels.h"
 #include "OnePole.h"
 
+#include <cmath>
+
 // A block of a pull-driven graph: computes at most once per tick number and
 // otherwise returns its cached value.
 struct TickContext
@@ -35,15 +37,29 @@ public:
     ~FilterBlock() override;
 
     // One sample in place.
-    void processSample (double& sample) noexcept;
+    void processSample (double& sample) noexcept
+    {
+        if (! std::isfinite (sample))
+            sample = 0.0;
+        sample = (double) run (sample) / (double) inputGain;
+    }
 
     // Clears the selected model and the block state; the smoothers start at
     // the current targets.
     void reset() noexcept;
 
     // Targets; non-finite values are ignored.
-    void setCutoff (float hz) noexcept;
-    void setResonance (float r) noexcept;
+    void setCutoff (float hz) noexcept
+    {
+        if (std::isfinite (hz))
+            cutoff = hz;
+    }
+
+    void setResonance (float r) noexcept
+    {
+        if (std::isfinite (r))
+            resonance = r;
+    }
 
     // A number other than 0..4 selects the transistor ladder but is stored.
     void setModel (int32_t number) noexcept;
@@ -66,7 +82,42 @@ public:
 
 private:
     void updateCoefficients() noexcept;
-    float run (double sample) noexcept;
+
+    // The state-variable model (the voice filters' one) is a final class
+    // called on its member, so its steps inline; the others go through the
+    // base class.
+    float run (double sample) noexcept
+    {
+        const double c = cutoffSmoother.process (cutoff);
+        const double r = resonanceSmoother.process (resonance);
+        return current == &stateVariableModel ? runModel (stateVariableModel, c, r, sample)
+                                              : runModel (*current, c, r, sample);
+    }
+
+    template <typename ModelType>
+    float runModel (ModelType& m, double c, double r, double sample) noexcept
+    {
+        m.setParams (c, r);
+
+        const float x = (float) (inputGain * sample);
+        const float v = (float) dcBlocker.process (x);
+
+        float y = m.process (v);
+        switch (mode)
+        {
+            case bandpass: y = m.bandpassOut(); break;
+            case highpass: y = m.highpassOut(); break;
+            case notch:    y = m.notchOut(); break;
+            default:       break;
+        }
+
+        if (! std::isfinite (y))
+            y = restartAfterNonFinite();
+        return y;
+    }
+
+    // A model whose state went non-finite starts again instead of latching.
+    float restartAfterNonFinite() noexcept;
 
     float inputGain;
     OnePoleHP dcBlocker;

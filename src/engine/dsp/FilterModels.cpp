@@ -9,7 +9,6 @@ namespace
     constexpr double pi = 3.141592653589793;
 
     // 8 tanh (u / 8): a soft limit at +-8.
-    double sat (double u) noexcept { return 8.0 * (double) fastTanh ((float) u * 0.125f); }
     float sat (float u) noexcept { return 8.0f * fastTanh (u * 0.125f); }
 
     // A rational approximation of tanh (u) / u.
@@ -18,8 +17,6 @@ namespace
         const double u2 = u * u;
         return ((u2 + 105.0) * u2 + 945.0) / ((15.0 * u2 + 420.0) * u2 + 945.0);
     }
-
-    double flushState (double s) noexcept { return std::abs (s) <= 1e-15 ? 0.0 : s; }
 }
 
 //==============================================================================
@@ -32,12 +29,8 @@ void SVFilter::reset()
     lastCutoffArgument = -1.0;
 }
 
-void SVFilter::setParams (double cutoffHz, double resonance)
+void SVFilter::updateCoefficients (double cutoffHz, double resonance, double r) noexcept
 {
-    // The coefficients only change with their arguments (and the rate).
-    const double r = rate();
-    if (cacheCoefficients && cutoffHz == lastCutoffArgument && resonance == lastResonanceArgument && r == lastRate)
-        return;
     lastCutoffArgument = cutoffHz;
     lastResonanceArgument = resonance;
     lastRate = r;
@@ -53,18 +46,6 @@ void SVFilter::setParams (double cutoffHz, double resonance)
     a1 = 1.0 / d;
     a2 = a1 * g;
     a3 = a2 * g;
-}
-
-float SVFilter::process (float input)
-{
-    const double x = input;
-    lastInput = x;
-    const double d = x - s2;
-    band = sat (a1 * s1 + a2 * d);
-    low = sat (a2 * s1 + s2 + a3 * d);
-    s1 = std::clamp (flushState (2.0 * band - s1), -stateBound, stateBound);
-    s2 = std::clamp (flushState (2.0 * low - s2), -stateBound, stateBound);
-    return (float) low;
 }
 
 //==============================================================================

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FastMath.h"
 #include "StkContext.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -38,7 +41,7 @@ protected:
 // Trapezoidal state-variable filter with a soft limit on every node. The
 // damping k = 2 - 2 x resonance goes negative above resonance 1 (the sound of
 // the highest resonance), so the integrator states are bounded to recover at once.
-class SVFilter : public VCFilter
+class SVFilter final : public VCFilter
 {
 public:
     static constexpr double stateBound = 1000.0;
@@ -46,8 +49,28 @@ public:
     explicit SVFilter (stk::DSPContext* c) noexcept;
 
     void reset() override;
-    void setParams (double cutoff, double resonance) override;
-    float process (float input) override;
+    // Inline (the voice filters call them on the object, without dispatch).
+    void setParams (double cutoffHz, double resonance) override
+    {
+        // The coefficients only change with their arguments (and the rate).
+        const double r = rate();
+        if (cacheCoefficients && cutoffHz == lastCutoffArgument && resonance == lastResonanceArgument && r == lastRate)
+            return;
+        updateCoefficients (cutoffHz, resonance, r);
+    }
+
+    float process (float input) override
+    {
+        const double x = input;
+        lastInput = x;
+        const double d = x - s2;
+        band = sat (a1 * s1 + a2 * d);
+        low = sat (a2 * s1 + s2 + a3 * d);
+        s1 = std::clamp (flushState (2.0 * band - s1), -stateBound, stateBound);
+        s2 = std::clamp (flushState (2.0 * low - s2), -stateBound, stateBound);
+        return (float) low;
+    }
+
     float highpassOut() const override { return (float) (lastInput - k * band - low); }
     float bandpassOut() const override { return (float) band; }
     float notchOut() const override { return (float) (lastInput - k * band); }
@@ -63,6 +86,12 @@ public:
     long long coefficientUpdates = 0;
 
 private:
+    void updateCoefficients (double cutoffHz, double resonance, double r) noexcept;
+
+    // 8 tanh (u / 8): a soft limit at +-8.
+    static double sat (double u) noexcept { return 8.0 * (double) fastTanh ((float) u * 0.125f); }
+    static double flushState (double s) noexcept { return std::abs (s) <= 1e-15 ? 0.0 : s; }
+
     double cutoff;
     double s1 = 0.0, s2 = 0.0;
     double g = 0.0, k = 0.0;

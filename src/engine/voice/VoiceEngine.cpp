@@ -708,6 +708,10 @@ void VoiceEngine::renderInternalBlock (double* left, double* right, const Displa
             right[i] = (double) mixR[(size_t) i] * 0.5;
 }
 
+// A voice's parts read only that voice's outputs (and the global ones, made
+// before this), so each stage may run for all voices before the next: every
+// voice sees its parts in the order VCO1, VCO2, VCO3, the VCF2 follow, VCF1,
+// VCF2, the block voice. The filters run as batches.
 void VoiceEngine::runVoices() noexcept
 {
     for (int32_t v = 0; v < voiceCount; ++v)
@@ -717,10 +721,18 @@ void VoiceEngine::runVoices() noexcept
         vco2[i]->process();
         vco3[i]->process();
         followVcf1 (v);
-        vcf1[i]->process();
-        vcf2[i]->process();
-        synth->renderVoice (v);
     }
+
+    VoiceFilter* filters[voiceCount];
+    for (auto* bank : { &vcf1, &vcf2 })
+    {
+        for (int32_t v = 0; v < voiceCount; ++v)
+            filters[v] = (*bank)[(size_t) v].get();
+        VoiceFilter::processBatch (filters, voiceCount);
+    }
+
+    for (int32_t v = 0; v < voiceCount; ++v)
+        synth->renderVoice (v);
 }
 
 void VoiceEngine::followVcf1 (int32_t voice) noexcept

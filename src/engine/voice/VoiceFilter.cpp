@@ -1,5 +1,7 @@
 #include "VoiceFilter.h"
 
+#include "engine/dsp/FilterBlock.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +22,7 @@ namespace
 }
 
 VoiceFilter::VoiceFilter()
+    : filterBlock (&unit.getFilterPart()->block)
 {
     nullOut.type = PortRecord::signalType;
     nullOut.kind = PortRecord::perSample;
@@ -240,7 +243,13 @@ bool VoiceFilter::gather (const ModInput& input, Block& buffer, float& constant)
 void VoiceFilter::applyControls (int32_t i) noexcept
 {
     const auto n = (size_t) i;
-    const float k = std::pow (semitone, cutoffMod[n]);
+    // A held modulation value gives the same factor: computed once.
+    if (! (cutoffMod[n] == cutoffFactorArgument))
+    {
+        cutoffFactorArgument = cutoffMod[n];
+        cutoffFactor = std::pow (semitone, cutoffFactorArgument);
+    }
+    const float k = cutoffFactor;
     float c;
     if (externalCutoff != 0)
     {
@@ -254,15 +263,15 @@ void VoiceFilter::applyControls (int32_t i) noexcept
 
     currentCutoff = clampSafe (c, 1.0f, 20000.0f);
     currentResonance = clampSafe (2.0f * resonanceMod[n] + smoothedResonance, 0.5f, 2.0f);
-    unit.setFilterCutoff (currentCutoff);
-    unit.setFilterResonance (currentResonance);
+    filterBlock->setCutoff (currentCutoff);
+    filterBlock->setResonance (currentResonance);
 }
 
-void VoiceFilter::process()
+bool VoiceFilter::beginProcess() noexcept
 {
     const auto n = (size_t) blockSize;
     if (initialised == 0)
-        return;
+        return false;
 
     if (active == 0)
     {
@@ -271,7 +280,7 @@ void VoiceFilter::process()
             outBuffer.fill (0.0f);
             outputDirty = 0;
         }
-        return;
+        return false;
     }
 
     smoothedResonance = flushTiny (smoothedResonance + (resonanceTarget - smoothedResonance) * controlSmooth);
@@ -293,7 +302,7 @@ void VoiceFilter::process()
             outBuffer.fill (0.0f);
             outputDirty = 0;
         }
-        return;
+        return false;
     }
 
     // Audio mix; every connection glides toward its amount once per block.
@@ -316,22 +325,57 @@ void VoiceFilter::process()
         }
         first = false;
     }
+    return true;
+}
 
-    for (int32_t i = 0; i < blockSize; ++i)
-    {
-        const auto k = (size_t) i;
+inline void VoiceFilter::processSample (int32_t i) noexcept
+{
+    const auto k = (size_t) i;
 
-        // The cutoff is recomputed per sample while a cutoff source is read
-        // per sample, or while a followed cutoff moves.
-        if (i == 0 || cutoffModPerSample != 0 || (externalCutoff != 0 && cutoffBuffer[k] != cutoffBuffer[k - 1]))
-            applyControls (i);
-        else if (externalCutoff == 0)
-            cutoffBuffer[k] = cutoffBuffer[0];
+    // The cutoff is recomputed per sample while a cutoff source is read
+    // per sample, or while a followed cutoff moves.
+    if (i == 0 || cutoffModPerSample != 0 || (externalCutoff != 0 && cutoffBuffer[k] != cutoffBuffer[k - 1]))
+        applyControls (i);
+    else if (externalCutoff == 0)
+        cutoffBuffer[k] = cutoffBuffer[0];
 
-        smoothedGain += (gainTarget - smoothedGain) * gainSmooth;
-        double x = outBuffer[k];
-        unit.filterSample (x);
-        const float y = (float) ((double) smoothedGain * x);
-        outBuffer[k] = std::isfinite (y) ? std::clamp (y, -outputLimit, outputLimit) : 0.0f;
-    }
+    smoothedGain += (gainTarget - smoothedGain) * gainSmooth;
+    double x = outBuffer[k];
+    filterBlock->processSample (x);
+    const float y = (float) ((double) smoothedGain * x);
+    outBuffer[k] = std::isfinite (y) ? std::clamp (y, -outputLimit, outputLimit) : 0.0f;
+}
+
+void VoiceFilter::process()
+{
+    if (beginProcess())
+        for (int32_t i = 0; i < blockSize; ++i)
+            processSample (i);
+}
+
+void VoiceFilter::processBatch (VoiceFilter* const* filters, int32_t count) noexcept
+{
+    // Each filter's samples depend on each other; the filters do not. Taking
+    // one sample of every filter in turn keeps several recurrences in flight.
+    VoiceFilter* running[maxBatch];
+    int32_t n = 0;
+    for (int32_t f = 0; f < count; ++f)
+        if (filters[f]->beginProcess())
+        {
+            if (n == maxBatch || (n > 0 && filters[f]->blockSize != running[0]->blockSize))
+            {
+                for (int32_t i = 0; i < filters[f]->blockSize; ++i)
+                    filters[f]->processSample (i);
+                continue;
+            }
+            running[n++] = filters[f];
+        }
+
+    if (n == 0)
+        return;
+
+    const int32_t length = running[0]->blockSize;
+    for (int32_t i = 0; i < length; ++i)
+        for (int32_t f = 0; f < n; ++f)
+            running[f]->processSample (i);
 }

@@ -15,6 +15,8 @@
 //
 // Single-threaded: everything runs on the audio thread or while no block
 // renders. All storage is held by value; nothing here allocates.
+namespace R_618B { class FilterBlock; }
+
 class VoiceFilter
 {
 public:
@@ -51,6 +53,11 @@ public:
 
     void process();
 
+    // Processes up to maxBatch filters of one block size as process() would
+    // one after the other, with their per-sample loops interleaved.
+    static constexpr int32_t maxBatch = 16;
+    static void processBatch (VoiceFilter* const* filters, int32_t count) noexcept;
+
     const PortRecord* takeOutput() noexcept;
     void giveBackOutput() noexcept;
 
@@ -79,6 +86,10 @@ private:
     // returns whether a source was read per sample.
     bool gather (const ModInput& input, Block& buffer, float& constant) noexcept;
     void applyControls (int32_t i) noexcept;
+    // process() in two halves: the block's preparation (false when no
+    // sample loop follows) and one sample of the loop.
+    bool beginProcess() noexcept;
+    void processSample (int32_t i) noexcept;
     void primeAmounts() noexcept;
 
     int32_t initialised = 0;
@@ -104,6 +115,7 @@ private:
     float currentResonance = 0.7f, currentCutoff = 1000.0f;
 
     Block cutoffMod {}, resonanceMod {};
+    float cutoffFactorArgument = 0.0f, cutoffFactor = 1.0f;   // semitone^argument, exactly
     float cutoffConst = 0.0f, resonanceConst = 0.0f;
     int32_t cutoffModPerSample = 0;
     int32_t type = lowpass;
@@ -112,4 +124,5 @@ private:
     int32_t externalCutoff = 0;
 
     DspUnit unit { DspUnit::filterKind };
+    R_618B::FilterBlock* filterBlock;   // the unit's, called directly on the sample path
 };

@@ -374,6 +374,17 @@ void VoiceOscillator::runStage (Stage& stage, const std::array<double, blockSize
     }
 }
 
+// A held pitch value gives the same ratio: computed once.
+double VoiceOscillator::cachedPitchRatio (float steps) noexcept
+{
+    if (! (steps == pitchRatioArgument))
+    {
+        pitchRatioArgument = steps;
+        pitchRatioValue = pitchRatio (steps);
+    }
+    return pitchRatioValue;
+}
+
 bool VoiceOscillator::controlStep() noexcept
 {
     const size_t i = (size_t) sampleIndex;
@@ -402,9 +413,9 @@ bool VoiceOscillator::controlStep() noexcept
 
     const auto& pitch = modulation[pitchMod];
     if (pitch.perSample)
-        f = (float) ((double) f * pitchRatio (pitch.buffer[i]));
+        f = (float) ((double) f * cachedPitchRatio (pitch.buffer[i]));
     else if (pitch.blockValue != 0.0f)
-        f = (float) ((double) f * pitchRatio (pitch.blockValue));
+        f = (float) ((double) f * cachedPitchRatio (pitch.blockValue));
 
     if (! linearFmInput.isEmpty())
     {

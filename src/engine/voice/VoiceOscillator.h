@@ -132,6 +132,7 @@ private:
     void gatherAdditive (ModInput& input, Modulation& m) noexcept;
     void gatherAmplitude() noexcept;
     bool controlStep() noexcept;
+    double cachedPitchRatio (float steps) noexcept;
     void waveMix (int32_t index) noexcept;
     void runStage (Stage& stage, const std::array<double, blockSize>& source, bool& written) noexcept;
     void resetKeepingActive() noexcept;
@@ -179,4 +180,7 @@ private:
     int32_t useCount = 0;
 
     Stage sawStage, sineStage, rectStage, triStage;
+
+    float pitchRatioArgument = 0.0f;   // the last pitch value and its ratio, exactly
+    double pitchRatioValue = 1.0;
 };
