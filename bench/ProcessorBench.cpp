@@ -1,6 +1,7 @@
 // The whole plug-in at 48 kHz in 64-sample host blocks, one instance on one
-// core, on the full patch (three oscillators into both filters, X-MOD FM,
-// LFO1, LFO2 and EG3 through matrix routes, noise, plate 50):
+// core, on the full patch set through the parameters (three oscillators into
+// both filters, X-MOD FM, LFO1, LFO2 and EG3 through matrix routes, noise,
+// plate 50):
 //   (a) 16 held notes at 1x, 2x and 4x oversampling,
 //   (b) the same with unison (two voices per note),
 //   (c) one held note,
@@ -9,9 +10,9 @@
 // per engine sample, and the worst block's CPU time as a share of the
 // 64-sample deadline (1.33 ms). Run by hand:
 //   build/bench/vimbo_processor_bench [seconds per case, default 10] [case: a b c d]
-#include "helpers/FullPatch.h"
 #include "processor/PluginProcessor.h"
 #include "processor/parameters/ParameterIDs.h"
+#include "processor/state/ModTargetTable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +34,70 @@ namespace
         return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
     }
 
+    void set (PluginProcessor& p, const juce::String& id, float value)
+    {
+        if (auto* parameter = p.parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    // The full patch through the parameters, as a user would set it.
+    void setFullPatch (PluginProcessor& p, bool unison)
+    {
+        for (const auto* id : { &tk_vmb_vco1tof1_b, &tk_vmb_vco1tof2_b, &tk_vmb_vco2tof1_b, &tk_vmb_vco2tof2_b,
+                                &tk_vmb_vco3tof1_b, &tk_vmb_vco3tof2_b })
+            set (p, *id, 1.0f);
+        set (p, tk_vmb_vco1wave_s, 0.0f);        // sawtooth
+        set (p, tk_vmb_vco2wave_s, 0.66f);       // rectangle
+        set (p, tk_vmb_vco3wshape_s, 1.0f);
+        set (p, tk_vmb_vco1gain_s, -3.0f);
+        set (p, tk_vmb_vco2gain_s, -6.0f);
+        set (p, tk_vmb_vco3gain_s, -8.0f);
+        set (p, tk_vmb_vco2tune_s, 0.07f);
+        set (p, tk_vmb_vco1fm_s, 1.0f);          // X-MOD
+        set (p, tk_vmb_vco1amtfm_s, 0.35f);
+        set (p, tk_vmb_vcf1freq_s, 1500.0f);
+        set (p, tk_vmb_vcf1res_s, 0.45f);
+        set (p, tk_vmb_vcf1env_s, 0.4f);
+        set (p, tk_vmb_vcf1keyb_s, 0.5f);
+        set (p, tk_vmb_vcf1pan_s, -0.3f);
+        set (p, tk_vmb_vcf2type_s, 1.0f);        // band-pass
+        set (p, tk_vmb_vcf2freq_s, 2400.0f);
+        set (p, tk_vmb_vcf2res_s, 0.3f);
+        set (p, tk_vmb_vcf2env_s, 0.2f);
+        set (p, tk_vmb_vcf2pan_s, 0.3f);
+        const float envelopes[3][4] = { { 8.0f, 300.0f, 0.8f, 250.0f }, { 5.0f, 600.0f, 0.3f, 300.0f },
+                                        { 40.0f, 900.0f, 0.5f, 400.0f } };
+        const juce::String* envelopeIds[3][4] = {
+            { &tk_vmb_eg1atck_s, &tk_vmb_eg1dcy_s, &tk_vmb_eg1stn_s, &tk_vmb_eg1rls_s },
+            { &tk_vmb_eg2atck_s, &tk_vmb_eg2dcy_s, &tk_vmb_eg2stn_s, &tk_vmb_eg2rls_s },
+            { &tk_vmb_eg3atck_s, &tk_vmb_eg3dcy_s, &tk_vmb_eg3stn_s, &tk_vmb_eg3rls_s } };
+        for (int eg = 0; eg < 3; ++eg)
+            for (int k = 0; k < 4; ++k)
+                set (p, *envelopeIds[eg][k], envelopes[eg][k]);
+        set (p, tk_vmb_lfo1rate_s, 5.3f);
+        set (p, tk_vmb_lfo1depth_s, 1.0f);
+        set (p, tk_vmb_lfo2wave_s, 1.0f);
+        set (p, tk_vmb_lfo2rate_s, 0.7f);
+        set (p, tk_vmb_lfo2depth_s, 1.0f);
+        set (p, tk_vmb_noilevel_s, -14.0f);
+        set (p, tk_vmb_noilpf_s, 9000.0f);
+        set (p, tk_vmb_noihpf_s, 150.0f);
+        set (p, tk_vmb_plate_s, 50.0f);
+        set (p, tk_vmb_playingmode_s, 1.0f);    // poly
+        set (p, tk_vmb_unison_b, unison ? 1.0f : 0.0f);
+
+        // Matrix: LFO1 -> VCO1 tune and VCO2 PWM, LFO2 -> VCF1 cutoff, EG3 ->
+        // VCF2 cutoff and the noise low-pass.
+        const struct { const char* source; const char* target; float amount; } routes[] = {
+            { "LFO1", "VCO1 Tune", 4.0f }, { "LFO1", "VCO2 PWM", 300.0f }, { "LFO2", "VCF1 Freq", 120.0f },
+            { "EG3", "VCF2 Freq", 250.0f }, { "EG3", "Noise LPF", 200.0f } };
+        for (const auto& r : routes)
+        {
+            p.setModConnected (r.source, r.target, true);
+            set (p, makeModAmountID (r.source, r.target), r.amount);
+        }
+    }
+
     struct Rig
     {
         std::unique_ptr<PluginProcessor> processor;
@@ -47,11 +112,11 @@ namespace
             osFactor.store ((float) (oversampling == 1 ? 2 : oversampling));
 
             processor = std::make_unique<PluginProcessor>();
-            if (auto* plate = processor->parameters.getParameter (tk_vmb_plate_s))
-                plate->setValueNotifyingHost (plate->convertTo0to1 (50.0f));
             processor->setPlayConfigDetails (0, 2, rate, hostBlock);
             processor->prepareToPlay (rate, hostBlock);
-            vimbo::test::applyFullPatch (processor->voiceEngine, { unison });
+            set (*processor, tk_vmb_os_b, oversampling == 1 ? 0.0f : 1.0f);
+            setFullPatch (*processor, unison);
+            block();   // the changes reach the engine at the block start
         }
 
         ~Rig() { processor->releaseResources(); }
@@ -113,8 +178,11 @@ namespace
 
     void print (const char* name, int factor, const Figures& f)
     {
-        std::printf ("%-24s %dx  %2d voices  RTF %.4f  %6.1f ns/voice/sample  worst block %.3f of deadline\n", name, factor,
-                     f.voices, f.realTimeFactor, f.nsPerVoiceSample, f.worstBlockShare);
+        char perVoice[32] = "     -";
+        if (f.voices > 0)
+            std::snprintf (perVoice, sizeof (perVoice), "%6.1f", f.nsPerVoiceSample);
+        std::printf ("%-24s %dx  %2d voices  RTF %.4f  %s ns/voice/sample  worst block %.3f of deadline\n", name, factor,
+                     f.voices, f.realTimeFactor, perVoice, f.worstBlockShare);
         std::fflush (stdout);
     }
 
