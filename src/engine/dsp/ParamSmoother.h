@@ -27,6 +27,13 @@ public:
 
     double next (double target) noexcept
     {
+        // Landed: the step below would leave the value and then take the
+        // target (a -0 becomes +0 the same way).
+        if (current == target)
+        {
+            current = target;
+            return current;
+        }
         current = current + (target - current) * coefficient;
         if (std::abs (target - current) < minimum)
             current = target;

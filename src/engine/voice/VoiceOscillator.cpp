@@ -1,5 +1,7 @@
 #include "VoiceOscillator.h"
 
+#include "engine/dsp/OscillatorPart.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,7 @@ namespace
 }
 
 VoiceOscillator::VoiceOscillator()
+    : part (*unit.getOscillatorPart())
 {
     mainOut.type = PortRecord::signalType;
     mainOut.kind = PortRecord::perSample;
@@ -294,12 +297,12 @@ void VoiceOscillator::process()
 
         if (retriggerMark == 0)
         {
-            unit.renderOscillators ((float) frequency, wantSaw ? &sawBuf[n] : nullptr, wantTri ? &triBuf[n] : nullptr,
-                                    wantSine ? &sineBuf[n] : nullptr, wantRect ? &rectBuf[n] : nullptr);
+            part.render ((float) frequency, wantSaw ? &sawBuf[n] : nullptr, wantRect ? &rectBuf[n] : nullptr,
+                         wantTri ? &triBuf[n] : nullptr, wantSine ? &sineBuf[n] : nullptr);
             if (enabled == 0)
                 sawBuf[n] = triBuf[n] = sineBuf[n] = rectBuf[n] = 0.0;
 
-            const bool wrapped = unit.takeCycleFlag();
+            const bool wrapped = part.takeCycleFlag();
             if (syncUseCount != 0)
                 syncBuffer[n] = wrapped ? 1 : 0;
         }
@@ -405,8 +408,8 @@ bool VoiceOscillator::controlStep() noexcept
 
     const auto& pwm = modulation[pwmMod];
     const float w = clampSafe (smoothedWidth + (pwm.perSample ? pwm.buffer[i] : pwm.blockValue), 0.0f, 1.0f);
-    if (w != unit.getWidth())
-        unit.setWidth (w);
+    if (w != part.width)
+        part.width = w;
 
     float f = smoothedFrequency;
     frequencyIn = f;

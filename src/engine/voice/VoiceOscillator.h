@@ -139,6 +139,7 @@ private:
     void fillSync (int32_t value) noexcept;
 
     DspUnit unit { DspUnit::oscillatorKind };
+    OscillatorPart& part;   // the unit's, called directly on the sample path
     int32_t initialised = 0;
 
     float samplesPerMs = 44.1f;
