@@ -50,7 +50,11 @@ namespace
 
     // The engine, the reverb and the oversampler wired as the processor's
     // render path wires them.
-    Rendered renderWorkload (int factor, vimbo::test::FullPatchOptions options, int hostSamples)
+    // With silenceFrom and returnAt (host blocks), every note is cut at
+    // silenceFrom and the first chord plays again at returnAt: the voices
+    // fall idle and silent in between and come back.
+    Rendered renderWorkload (int factor, vimbo::test::FullPatchOptions options, int hostSamples,
+                             int silenceFrom = -1, int returnAt = -1)
     {
         juce::ScopedNoDenormals noDenormals;
         EngineRandom::resetForTesting();
@@ -103,8 +107,10 @@ namespace
                 send (0x90, 91, 110, 0);
                 send (0x90, 33, 70, 99);
             }
-            if (b == blocks - 60)
+            if (b == blocks - 60 || b == silenceFrom)
                 send (0xB0, 123, 0, 0);
+            if (returnAt >= 0 && b >= returnAt && b < returnAt + 8)
+                send (0x90, 36 + 5 * (b - returnAt), 60 + 8 * (b - returnAt), 13 * (b - returnAt));
 
             buffer.clear();
             juce::dsp::AudioBlock<double> hostView (buffer);
@@ -142,12 +148,14 @@ namespace
         bool unison;
         int hostSamples;
         uint64_t expected;
+        int silenceFrom = -1, returnAt = -1;
     };
 
     const WorkloadCase workloads[] = {
         { "poly at 1x", 1, false, 48000, 0xbbba6557643038ecull },
         { "poly at 4x", 4, false, 24000, 0xf35c1a584499ef5eull },
         { "unison at 2x", 2, true, 24000, 0x5a8d3cbecd809512ull },
+        { "silence and back at 1x", 1, false, 120000, 0x43d98e517589a0d2ull, 200, 800 },
     };
 }
 
@@ -166,7 +174,7 @@ TEST (RenderChecksum, FullPatchRendersBitExact)
     for (const auto& w : workloads)
     {
         SCOPED_TRACE (w.name);
-        const auto r = renderWorkload (w.factor, { w.unison }, w.hostSamples);
+        const auto r = renderWorkload (w.factor, { w.unison }, w.hostSamples, w.silenceFrom, w.returnAt);
 
         // A real signal: finite, audible, both channels moving.
         double peak = 0.0, energyLeft = 0.0, energyRight = 0.0;

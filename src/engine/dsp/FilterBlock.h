@@ -4,6 +4,7 @@
 #include "OnePole.h"
 
 #include <cmath>
+#include <type_traits>
 
 // A block of a pull-driven graph: computes at most once per tick number and
 // otherwise returns its cached value.
@@ -97,12 +98,29 @@ private:
     template <typename ModelType>
     float runModel (ModelType& m, double c, double r, double sample) noexcept
     {
-        m.setParams (c, r);
-
+        // The DC blocker does not depend on the model's parameters: it may
+        // run first.
         const float x = (float) (inputGain * sample);
         const float v = (float) dcBlocker.process (x);
 
-        float y = m.process (v);
+        float y;
+        if constexpr (std::is_same_v<ModelType, SVFilter>)
+        {
+            if (m.isSilentFor (v))
+            {
+                y = m.processSilence (v);
+            }
+            else
+            {
+                m.setParams (c, r);
+                y = m.process (v);
+            }
+        }
+        else
+        {
+            m.setParams (c, r);
+            y = m.process (v);
+        }
         switch (mode)
         {
             case bandpass: y = m.bandpassOut(); break;

@@ -71,6 +71,22 @@ public:
         return (float) low;
     }
 
+    // With both states at zero a zero input gives zeros whatever the
+    // coefficients (they only matter again with a signal, and are a function
+    // of their arguments alone), so a silent filter may skip setParams and
+    // process and take this step instead. Only while coefficients are cached.
+    bool isSilentFor (float input) const noexcept
+    {
+        return input == 0.0f && s1 == 0.0 && s2 == 0.0 && cacheCoefficients;
+    }
+
+    float processSilence (float input) noexcept
+    {
+        lastInput = input;   // keeps the sign of a zero, as process does
+        band = low = 0.0;
+        return 0.0f;
+    }
+
     float highpassOut() const override { return (float) (lastInput - k * band - low); }
     float bandpassOut() const override { return (float) band; }
     float notchOut() const override { return (float) (lastInput - k * band); }
