@@ -14,6 +14,7 @@ namespace vimbo::test
     struct FullPatchOptions
     {
         bool unison = false;      // two voices per note, detuned apart
+        bool lfo1IntoLfo2 = false;  // LFO1 also modulates LFO2's depth
     };
 
     namespace fullpatch
@@ -85,5 +86,7 @@ namespace vimbo::test
         route (engine, 1, 26, matrixExtra, 2, 0.12f * 96.0f);
         route (engine, 5, 4, matrixExtra, 1, 0.25f * 96.0f);
         route (engine, 45, 4, matrixExtra, 1, 0.2f * 96.0f);
+        if (options.lfo1IntoLfo2)
+            route (engine, 44, 25, matrixExtra, 2, 0.6f);
     }
 }

@@ -145,17 +145,18 @@ namespace
     {
         const char* name;
         int factor;
-        bool unison;
+        vimbo::test::FullPatchOptions options;
         int hostSamples;
         uint64_t expected;
         int silenceFrom = -1, returnAt = -1;
     };
 
     const WorkloadCase workloads[] = {
-        { "poly at 1x", 1, false, 48000, 0xbbba6557643038ecull },
-        { "poly at 4x", 4, false, 24000, 0xf35c1a584499ef5eull },
-        { "unison at 2x", 2, true, 24000, 0x5a8d3cbecd809512ull },
-        { "silence and back at 1x", 1, false, 120000, 0x43d98e517589a0d2ull, 200, 800 },
+        { "poly at 1x", 1, {}, 48000, 0xbbba6557643038ecull },
+        { "poly at 4x", 4, {}, 24000, 0xf35c1a584499ef5eull },
+        { "unison at 2x", 2, { true, false }, 24000, 0x5a8d3cbecd809512ull },
+        { "silence and back at 1x", 1, {}, 120000, 0x43d98e517589a0d2ull, 200, 800 },
+        { "LFO1 into LFO2's depth at 1x", 1, { false, true }, 24000, 0x38861654a741787eull },
     };
 }
 
@@ -174,7 +175,7 @@ TEST (RenderChecksum, FullPatchRendersBitExact)
     for (const auto& w : workloads)
     {
         SCOPED_TRACE (w.name);
-        const auto r = renderWorkload (w.factor, { w.unison }, w.hostSamples, w.silenceFrom, w.returnAt);
+        const auto r = renderWorkload (w.factor, w.options, w.hostSamples, w.silenceFrom, w.returnAt);
 
         // A real signal: finite, audible, both channels moving.
         double peak = 0.0, energyLeft = 0.0, energyRight = 0.0;

@@ -305,6 +305,86 @@ void LfoBlock::clearOutputs() noexcept
 
 void LfoBlock::processBlock() noexcept
 {
+    if (! beginBlock())
+        return;
+    if (mainPending != 0)
+        runMainSmoothing();
+    endBlock();
+}
+
+bool LfoBlock::readsMainOutputOf (const LfoBlock& other) const noexcept
+{
+    for (const auto* list : { &depthInput, &rateInput, &widthInput, &triggerInput, &gateInput })
+        for (int32_t i = 0; i < list->count; ++i)
+            if (list->slots[i].source != nullptr && list->slots[i].source->buffer == other.outputs[0].buffer)
+                return true;
+    return false;
+}
+
+// The main output's smoothing is a serial recurrence per LFO; two LFOs'
+// recurrences run side by side. Every other step keeps its order: b reads
+// only a's output buffers, and a's main buffer is complete first whenever b
+// reads it.
+void LfoBlock::processPair (LfoBlock& a, LfoBlock& b) noexcept
+{
+    if (! a.beginBlock())
+    {
+        b.processBlock();
+        return;
+    }
+
+    if (a.mainPending != 0 && b.readsMainOutputOf (a))
+    {
+        a.runMainSmoothing();
+        a.endBlock();
+        b.processBlock();
+        return;
+    }
+
+    const bool bRuns = b.beginBlock();
+    if (bRuns && a.mainPending != 0 && b.mainPending != 0 && a.blockSize == b.blockSize)
+    {
+        float xa = a.mainSmooth, xb = b.mainSmooth;
+        const float ta = a.mainTarget, tb = b.mainTarget, ca = a.mainCoef, cb = b.mainCoef;
+        float* bufA = a.outputs[0].buffer;
+        float* bufB = b.outputs[0].buffer;
+        for (int32_t i = 0; i < a.blockSize; ++i)
+        {
+            xa += (ta - xa) * ca;
+            bufA[i] = xa;
+            xb += (tb - xb) * cb;
+            bufB[i] = xb;
+        }
+        a.mainSmooth = flushTiny (xa);
+        b.mainSmooth = flushTiny (xb);
+    }
+    else
+    {
+        if (a.mainPending != 0)
+            a.runMainSmoothing();
+        if (bRuns && b.mainPending != 0)
+            b.runMainSmoothing();
+    }
+
+    a.endBlock();
+    if (bRuns)
+        b.endBlock();
+}
+
+void LfoBlock::runMainSmoothing() noexcept
+{
+    auto* buf = outputs[0].buffer;
+    for (int32_t i = 0; i < blockSize; ++i)
+    {
+        mainSmooth += (mainTarget - mainSmooth) * mainCoef;
+        buf[i] = mainSmooth;
+    }
+    mainSmooth = flushTiny (mainSmooth);
+}
+
+bool LfoBlock::beginBlock() noexcept
+{
+    mainPending = 0;
     if (activity.active == 0)
     {
         if (wasActive != 0)
@@ -312,7 +392,7 @@ void LfoBlock::processBlock() noexcept
             clearOutputs();
             wasActive = 0;
         }
-        return;
+        return false;
     }
     wasActive = 1;
 
@@ -491,15 +571,14 @@ void LfoBlock::processBlock() noexcept
         if (snap != 0)
             mainSmooth = target;
         mainSmooth = flushTiny (mainSmooth);
-        auto* buf = outputs[0].buffer;
-        for (int32_t i = 0; i < blockSize; ++i)
-        {
-            mainSmooth += (target - mainSmooth) * mainCoef;
-            buf[i] = mainSmooth;
-        }
-        mainSmooth = flushTiny (mainSmooth);
+        mainTarget = target;
+        mainPending = 1;
     }
+    return true;
+}
 
+void LfoBlock::endBlock() noexcept
+{
     if (gateInput.isEmpty())
     {
         fade = 1.0f;

@@ -53,6 +53,10 @@ public:
 
     void processBlock() noexcept;
 
+    // processBlock on a, then on b (two LFOs of one voice), with the two
+    // main-output smoothing loops interleaved.
+    static void processPair (LfoBlock& a, LfoBlock& b) noexcept;
+
     const ModInput* findInput (int32_t inputPort) const noexcept;
     const PortRecord* peekOutput (int32_t outputPort) const noexcept;
     bool isActive() const noexcept { return activity.active != 0; }
@@ -74,6 +78,14 @@ private:
     void computeSlopes() noexcept;
     void clearOutputs() noexcept;
 
+    // processBlock in three steps: everything up to the main output's target
+    // (false when the block is inactive and nothing else runs), the main
+    // output's smoothing loop (when mainPending), the gate and fade.
+    bool beginBlock() noexcept;
+    void runMainSmoothing() noexcept;
+    void endBlock() noexcept;
+    bool readsMainOutputOf (const LfoBlock& other) const noexcept;
+
     float samplesPerMs = 44.1f;
     float sampleRate = 44100.0f;
     int32_t blockSize = engineBlockSize;
@@ -84,6 +96,8 @@ private:
     float heldRandomScaled = 0.0f;   // the random wave's share of the main output, held between wraps
     float detune = 1.0f;
     float mainSmooth = 0.0f;
+    float mainTarget = 0.0f;
+    int32_t mainPending = 0;
 
     ModInput depthInput, rateInput, widthInput;
     float depthMod = 0.0f, rateMod = 0.0f, widthMod = 0.0f;

@@ -220,8 +220,7 @@ void SynthEngineImpl::renderVoice (int32_t voice) noexcept
         return;
 
     auto& v = voices[voice];
-    v.processLfo (0);
-    v.processLfo (1);
+    v.processLfos();
 
     // LFO1 always, LFO2 when mono, run in phase with voice 0.
     const auto lfo1 = voices[0].getLfoSync (0);

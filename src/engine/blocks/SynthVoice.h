@@ -60,6 +60,7 @@ public:
     void setLfoSync (int32_t lfo, const LfoBlock::SharedState& state) noexcept;
     LfoBlock::SharedState getLfoSync (int32_t lfo) const noexcept;
     void processLfo (int32_t lfo) noexcept;
+    void processLfos() noexcept;   // processLfo (0), then (1)
 
     // Oscillator-control settings (oscillator 0 only; they reach no output).
     void setOscPitchBase (int32_t osc, float v) noexcept;
