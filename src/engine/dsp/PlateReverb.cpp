@@ -25,6 +25,9 @@ namespace
 
     float clipSoftly (float x) noexcept
     {
+        // Zero (either sign) stays itself through the three steps.
+        if (x == 0.0f)
+            return x * gainMinus4dB;
         float f = x >= -1.0f ? std::min (x, 1.0f) : -1.0f;
         for (int i = 0; i < 3; ++i)
             f = 1.5f * f * (1.0f - f * f / 3.0f);
@@ -234,6 +237,12 @@ void Lexicon::setup (double rate)
     for (size_t i = 0; i < 4; ++i)
         centres[i] = scale * tankAllpassLengths[i];
 
+    for (size_t i = 0; i < leftTaps.size(); ++i)
+    {
+        leftTapDelays[i] = (uint32_t) (scale * leftTaps[i].length);
+        rightTapDelays[i] = (uint32_t) (scale * rightTaps[i].length);
+    }
+
     updateCoefficients();
 }
 
@@ -350,18 +359,19 @@ double Lexicon::process (double inL, double inR, bool stereo) noexcept
     tankDelay[3].process (allpass (tankAllpass[3], decayDiffusion2, d * m2));
 
     // 7. Taps, each weighted 0.6, summed in float.
-    auto sumTaps = [this] (const std::array<Tap, 7>& taps)
+    auto sumTaps = [this] (const std::array<Tap, 7>& taps, const std::array<uint32_t, 7>& delays)
     {
         float sum = 0.0f;
-        for (const auto& t : taps)
+        for (size_t i = 0; i < taps.size(); ++i)
         {
+            const auto& t = taps[i];
             const DelayL& line = t.allpass ? tankAllpass[(size_t) t.line] : tankDelay[(size_t) t.line];
-            sum = (float) (sum + t.sign * 0.6 * line.readTap ((uint32_t) (scale * t.length)));
+            sum = (float) (sum + t.sign * 0.6 * line.readTap (delays[i]));
         }
         return sum;
     };
-    const float wetL = sumTaps (leftTaps);
-    const float wetR = sumTaps (rightTaps);
+    const float wetL = sumTaps (leftTaps, leftTapDelays);
+    const float wetR = sumTaps (rightTaps, rightTapDelays);
 
     // 8. Output.
     const double dry = (float) (1.0 - effectMix);

@@ -128,6 +128,7 @@ private:
     SineWave lfo1, lfo2, lfo3, lfo4;
     std::array<double, 4> centres {};
     double excursion = 8.0;
+    std::array<uint32_t, 7> leftTapDelays {}, rightTapDelays {};   // the output taps at this scale
 
     OnePoleLP highCutL, highCutR;
     OnePoleHP lowCutL, lowCutR;
