@@ -8,7 +8,12 @@
 // the C library) count as well; operator new goes through them.
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
  #define VIMBO_COUNT_MALLOC 0
-#else
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (memory_sanitizer)
+  #define VIMBO_COUNT_MALLOC 0
+ #endif
+#endif
+#ifndef VIMBO_COUNT_MALLOC
  #define VIMBO_COUNT_MALLOC 1
 #endif
 
@@ -116,5 +121,10 @@ namespace vimbo::test
     size_t ScopedAllocationCounter::count() const noexcept
     {
         return allocations - startCount;
+    }
+
+    bool ScopedAllocationCounter::countsMalloc() noexcept
+    {
+        return VIMBO_COUNT_MALLOC != 0;
     }
 }

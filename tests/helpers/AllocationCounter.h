@@ -15,6 +15,9 @@ namespace vimbo::test
 
         size_t count() const noexcept;
 
+        // Whether malloc and its kin are counted (not in sanitizer builds).
+        static bool countsMalloc() noexcept;
+
     private:
         size_t startCount;
         bool wasCounting;

@@ -118,9 +118,11 @@ TEST (RealtimeSafety, CounterSeesEveryKindOfAllocation)
     juce::HeapBlock<float> block (64);
     juce::AudioBuffer<float> buffer (2, 16);
     buffer.setSize (2, 4096, true);
-   #if ! (defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__))
-    EXPECT_GE (counter.count(), 3u);
-   #endif
+    // Sanitizer builds count operator new only.
+    if (vimbo::test::ScopedAllocationCounter::countsMalloc())
+    {
+        EXPECT_GE (counter.count(), 3u);
+    }
 }
 
 TEST (RealtimeSafety, AudioThreadNeverAllocates)
