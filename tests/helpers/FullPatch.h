@@ -15,6 +15,7 @@ namespace vimbo::test
     {
         bool unison = false;      // two voices per note, detuned apart
         bool lfo1IntoLfo2 = false;  // LFO1 also modulates LFO2's depth
+        bool serialFilters = false; // VCF1 into VCF2 (the serial switch), VCF2 following VCF1, LFO2 mono
     };
 
     namespace fullpatch
@@ -52,7 +53,7 @@ namespace vimbo::test
         synth.setOscillatorLevel (2, -8.0);
         synth.setNoiseParams (0, 9000.0, 0.7, 150.0, 0.7, -14.0, 0.2);
         synth.setVoiceParams (0, 0, 5.3, 0.0, 0, 1.0, 0, 0);       // LFO1: triangle-ish, 5.3 Hz
-        synth.setVoiceParams (1, 1, 0.7, 0.0, 0, 1.0, 0, 0);       // LFO2: 0.7 Hz
+        synth.setVoiceParams (1, 1, 0.7, 0.0, 0, 1.0, 0, options.serialFilters ? 1 : 0);   // LFO2: 0.7 Hz
         synth.setOscillatorRouting (0, 0.35);                       // FM depth in the FM path
 
         const float waves[3] = { 0.0f, 0.6666f, 0.3333f };         // sawtooth, rectangle, sine
@@ -73,8 +74,16 @@ namespace vimbo::test
         // The three level paths into VCF2 as well, VCF2 into both output mixes.
         for (int32_t levelPath : { 19, 20, 21 })
             route (engine, 4, levelPath, 0, 0, 1.0f);
-        route (engine, 28, 11, 0, 0, 1.0f);
-        route (engine, 31, 11, 0, 0, 1.0f);
+        if (options.serialFilters)
+        {
+            engine.setFilterInputRouting (6, 1);   // VCF1 into VCF2, VCF2 into the output mixes
+            engine.setVcf2Follow (1);
+        }
+        else
+        {
+            route (engine, 28, 11, 0, 0, 1.0f);
+            route (engine, 31, 11, 0, 0, 1.0f);
+        }
 
         // X-MOD: the FM path into VCO1's pitch.
         route (engine, 8, 22, 0, 2, 48.0f);

@@ -157,6 +157,7 @@ namespace
         { "unison at 2x", 2, { true, false }, 24000, 0x5a8d3cbecd809512ull },
         { "silence and back at 1x", 1, {}, 120000, 0x43d98e517589a0d2ull, 200, 800 },
         { "LFO1 into LFO2's depth at 1x", 1, { false, true }, 24000, 0x38861654a741787eull },
+        { "serial filters, VCF2 following, LFO2 mono at 2x", 2, { false, false, true }, 24000, 0x6392aaa5f71a2d47ull },
     };
 }
 
