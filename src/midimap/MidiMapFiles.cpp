@@ -1,5 +1,6 @@
 #include "MidiMap.h"
 #include "processor/parameters/ParameterIDs.h"
+#include "processor/state/XmlText.h"
 
 namespace
 {
@@ -27,7 +28,11 @@ juce::File MidiMap::getDefaultMapFile()
 
 bool MidiMap::loadFromFile (const juce::File& file)
 {
-    const auto root = juce::parseXML (file);
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return false;
+
+    const auto root = readXmlText (data.getData(), data.getSize());
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (mapRootTag))
         return false;
 

@@ -115,6 +115,9 @@ TEST_F (MapFiles, ABadFileLoadsNothingAndChangesNothing)
         { "truncated", good.substring (0, good.length() - 20) },
         { "not XML", "cc=4 param=tk_vmb_vco1tune_s" },
         { "other root", mapText ("  <map cc=\"4\" param=\"tk_vmb_vco1tune_s\"/>\r\n", "OTHERMAP") },
+        // JUCE's parser never returns from an instruction inside an element
+        // that text follows.
+        { "inner instruction", mapText ("  <map cc=\"4\" param=\"tk_vmb_vco1tune_s\"/>\r\n<?pi?>text\r\n") },
     };
     for (const auto& [name, text] : files)
     {

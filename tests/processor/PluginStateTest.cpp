@@ -172,6 +172,9 @@ TEST (PluginState, AnyOtherBlockLeavesTheStateUnchanged)
         { "bad UTF-8", badUtf8 },
         { "another plug-in", makeBlock ("<OTHERSYNTH><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/></OTHERSYNTH>") },
         { "not XML", makeBlock ("just some text") },
+        // JUCE's parser never returns from an instruction inside an element
+        // that text follows.
+        { "inner instruction", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/><?pi?>x</VIMBO>") },
     };
 
     for (const auto& [name, block] : blocks)

@@ -1,4 +1,5 @@
 #include "StateBlock.h"
+#include "XmlText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,18 +22,7 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, size_t sizeI
     if (declaredLength == 0)
         return {};
 
-    const char* text = bytes + headerSize;
-    auto length = std::min (sizeInBytes - headerSize, declaredLength);
-
-    // The text ends at its first zero byte; everything before it must be
-    // whole UTF-8 sequences, or the decoder would read past the block.
-    if (const void* zero = std::memchr (text, 0, length))
-        length = (size_t) (static_cast<const char*> (zero) - text);
-
-    if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
-        return {};
-
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+    return readXmlText (bytes + headerSize, std::min (sizeInBytes - headerSize, declaredLength));
 }
 
 juce::MemoryBlock makeStateBlock (const juce::XmlElement& xml)
