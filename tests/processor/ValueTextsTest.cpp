@@ -137,6 +137,30 @@ TEST (ValueTexts, NegativeFmAmountGivesZeroNotNaN)
     EXPECT_EQ (typedValue (p, tk_vmb_vco1amtfm_s, "-50"), 0.0f);
 }
 
+// "nan" parses as a number in JUCE; typed into any parameter it must not
+// become its value.
+TEST (ValueTexts, TextsThatReadAsNaNOrInfinityGiveValuesInRange)
+{
+    for (int rule = 0; rule <= (int) TextValueRule::lfoRate; ++rule)
+        for (const char* text : { "nan", "-NaN", "nan k", "nan ms", "NAN s" })
+            EXPECT_EQ (valueOf ((TextValueRule) rule, text), 0.0f) << rule << " " << text;
+
+    PluginProcessor p;
+    for (auto* param : p.getParameters())
+    {
+        for (const char* text : { "nan", "-nan", "nank", "nan s", "inf", "-inf", "1e999", "-1e999 ms" })
+        {
+            const float value = param->getValueForText (text);
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f)
+                << dynamic_cast<juce::RangedAudioParameter*> (param)->paramID << " " << text << " " << value;
+        }
+    }
+
+    auto& frequency = parameter (p, tk_vmb_vcf1freq_s);
+    EXPECT_EQ (frequency.getValueForText ("inf"), 1.0f);
+    EXPECT_EQ (frequency.getValueForText ("-inf"), 0.0f);
+}
+
 TEST (ValueTexts, CurvesAreInverse)
 {
     for (int i = 0; i <= 1000; ++i)

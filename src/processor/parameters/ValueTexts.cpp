@@ -25,9 +25,12 @@ namespace
         return (value > -0.00001 && value < 0.000001) ? 0.0 : value;
     }
 
+    // Text that reads as NaN ("nan") counts as no number, like any other
+    // text that is none; infinities stay and meet the range's ends.
     double numberOf (const juce::String& text)
     {
-        return text.getDoubleValue();
+        const double number = text.getDoubleValue();
+        return std::isnan (number) ? 0.0 : number;
     }
 
     int syncBandIndex (float rate, float span, int lastIndex) noexcept
