@@ -12,7 +12,10 @@ namespace vimbo::test
     // leaves.
     void prepareBareXServer()
     {
-        auto* display = XOpenDisplay (nullptr);
+        // Kept reachable for the rest of the process, so the leak checker of
+        // the sanitizer build does not count it.
+        static Display* display = nullptr;
+        display = XOpenDisplay (nullptr);
         if (display == nullptr)
             return;
 
