@@ -288,3 +288,74 @@ TEST_F (ArpFixture, AStaleIndexNeverPlaysAReleasedKey)
             EXPECT_TRUE (s.note == 60 || s.note == 64) << "mode " << mode << " played " << s.note;
     }
 }
+
+namespace
+{
+    int voicesWithNotes (const GlobalPart& gp)
+    {
+        int n = 0;
+        for (int v = 0; v < 16; ++v)
+            n += gp.getVoiceNote (v) > 0 ? 1 : 0;
+        return n;
+    }
+}
+
+// Keys struck in the very block that switches the arpeggiator on are its
+// keys: they are arpeggiated, and nothing sounds once they are up.
+TEST (ArpeggiatorSwitch, AChordStruckAsTheArpeggiatorStartsEndsWithItsKeys)
+{
+    for (const int playMode : { 3, 6 })
+    {
+        auto synth = makePreparedSynth (44100.0);
+        auto& gp = synth->getImpl().getGlobalPart();
+        synth->setPlayMode (playMode, 1);
+        runBlocks (*synth, 4);
+
+        synth->setArpeggiator (1, up, 0, 0, 10.0, 0, 1.0f, 1.0, 0.5);
+        for (const int note : { 48, 52, 55 })
+            synth->handleNoteEvent ({ note, 1, 100, -1 });
+
+        std::vector<int> played;
+        for (int b = 0; b < 2000; ++b)
+        {
+            runBlock (*synth);
+            const int sounding = gp.getArpNoteSounding();
+            if (sounding >= 0 && (played.empty() || played.back() != sounding))
+                played.push_back (sounding);
+        }
+        EXPECT_GE (played.size(), 3u) << "mode " << playMode;
+        EXPECT_LE (voicesWithNotes (gp), 1) << "mode " << playMode << ": only the arpeggiator's note sounds";
+
+        for (const int note : { 48, 52, 55 })
+            synth->handleNoteEvent ({ note, 0, 0, -1 });
+        runBlocks (*synth, 50);
+        EXPECT_EQ (voicesWithNotes (gp), 0) << "mode " << playMode;
+        EXPECT_EQ (gp.getActiveNotes(), 0) << "mode " << playMode;
+    }
+}
+
+// All-notes-off leaves no voice with a note, even one whose key is gone and
+// that the arpeggiator does not own (it took over without its own
+// all-notes-off).
+TEST (ArpeggiatorSwitch, AllNotesOffSilencesAVoiceTheArpeggiatorDoesNotOwn)
+{
+    auto synth = makePreparedSynth (44100.0);
+    auto& gp = synth->getImpl().getGlobalPart();
+    synth->setPlayMode (3, 1);
+    for (const int note : { 60, 72 })
+        synth->handleNoteEvent ({ note, 1, 100, -1 });
+    runBlocks (*synth, 4);
+
+    // The keys go up before the arpeggiator's first step reaches 72.
+    gp.setArpEnabled (0, 1);
+    runBlock (*synth);
+    for (const int note : { 60, 72 })
+        synth->handleNoteEvent ({ note, 0, 0, -1 });
+    runBlocks (*synth, 4);
+    ASSERT_GE (voicesWithNotes (gp), 1) << "a voice outlived its key";
+
+    synth->handleNoteEvent ({ -1, 0, 0, -1 });
+    runBlocks (*synth, 4);
+    EXPECT_EQ (voicesWithNotes (gp), 0);
+    EXPECT_EQ (gp.getActiveNotes(), 0);
+}

@@ -245,6 +245,14 @@ void GlobalPart::renormaliseStamps() noexcept
     stampCounter = largest + 1;
 }
 
+bool GlobalPart::anyVoiceHoldsANote() const noexcept
+{
+    for (int32_t i = 0; i < voiceCount; ++i)
+        if (voiceNote[voiceList[i]] > 0)
+            return true;
+    return false;
+}
+
 void GlobalPart::noteReleased (const NoteEvent& event) noexcept
 {
     rebuildHeldList();
@@ -322,8 +330,12 @@ void GlobalPart::handleNoteEvent (const NoteEvent& e) noexcept
                 clearKey (n);
                 noteReleased ({ n, 0, 0, -1 });
             }
-            // Nothing stays latched after all-notes-off.
+            // Nothing stays latched after all-notes-off, and no voice keeps a
+            // note whose key is gone (one struck just before the arpeggiator
+            // took over, which only the arpeggiator's releases reach).
             clearSustainList();
+            if (anyVoiceHoldsANote())
+                noteOff (-1, 0);
             return;
         }
 
@@ -359,7 +371,9 @@ void GlobalPart::handleNoteEvent (const NoteEvent& e) noexcept
             renormaliseStamps();
         rebuildHeldList();
 
-        if (arpActive != 0)
+        // A key struck in the block that switches the arpeggiator on is the
+        // arpeggiator's: played directly, its voice would outlive its key.
+        if (arpActive != 0 || arpRequested != 0)
             arpKeyDown();
         else
             noteOn (e.note, e.velocity, e.channel);
@@ -373,7 +387,7 @@ void GlobalPart::handleNoteEvent (const NoteEvent& e) noexcept
     removeFromSustainList (e.note);
     noteVelocity[e.note] = e.velocity;
 
-    if (arpActive != 0)
+    if (arpActive != 0 || arpRequested != 0)
     {
         arpKeyDown();
         return;

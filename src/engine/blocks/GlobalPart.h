@@ -149,6 +149,7 @@ private:
     // Notes and allocation.
     void noteOn (int32_t note, int32_t velocity, int32_t channel) noexcept;
     void noteOff (int32_t note, int32_t velocity) noexcept;
+    bool anyVoiceHoldsANote() const noexcept;
     void noteReleased (const NoteEvent& event) noexcept;
     void clearKey (int32_t note) noexcept;
     void rebuildHeldList() noexcept;
