@@ -15,7 +15,8 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
     constexpr double caseSeconds = 10.0;
-    constexpr float peakBound = 64.0f; // as in the soak test
+    // These cases peak near +21 dBFS at most; a runaway goes far past this.
+    constexpr float peakBound = 64.0f;
 
     void connectEveryRoute (PluginProcessor& p, bool onlyFilters)
     {
@@ -59,31 +60,54 @@ namespace
         std::cout << name << ": peak " << toDb (session.peak()) << " dBFS\n";
         EXPECT_EQ (session.nonFiniteSamples(), 0) << name;
         EXPECT_LE (session.peak(), peakBound) << name;
-        EXPECT_GT (session.peak(), 0.0f) << name << ": the case must make sound to show anything";
     }
 
     // Bypass at its maximum would turn every case into silence.
     bool isBypass (int parameterIndex) { return parameterIndex == FixedParam::tk_vmb_bypass_b; }
 }
 
-class EveryParameterAtOneEnd : public testing::TestWithParam<bool> {};
+struct EndCase
+{
+    bool high;         // every parameter at its maximum, else its minimum
+    bool everyRoute;   // every matrix route connected, so the amounts act
+};
+
+std::string caseName (const EndCase& c)
+{
+    return std::string (c.high ? "Maximum" : "Minimum") + (c.everyRoute ? "EveryRoute" : "");
+}
+
+void PrintTo (const EndCase& c, std::ostream* out) { *out << caseName (c); }
+
+class EveryParameterAtOneEnd : public testing::TestWithParam<EndCase> {};
 
 TEST_P (EveryParameterAtOneEnd, StaysFiniteAndBounded)
 {
-    const bool high = GetParam();
+    const auto c = GetParam();
     HostSession session (sampleRate, blockSize);
     auto& p = session.processor();
 
-    connectEveryRoute (p, false);
+    if (c.everyRoute)
+        connectEveryRoute (p, false);
     for (int i = 0; i < session.numParameters(); ++i)
-        session.setNormalised (i, isBypass (i) ? 0.0f : (high ? 1.0f : 0.0f));
+        session.setNormalised (i, isBypass (i) ? 0.0f : (c.high ? 1.0f : 0.0f));
 
-    playHard (session, high);
-    expectFiniteAndBounded (session, high ? "maximum" : "minimum");
+    playHard (session, c.high);
+    expectFiniteAndBounded (session, caseName (c));
+
+    // At full depth a route from pressure, breath or the arpeggiator into the
+    // output level closes it while its source rests, so only the cases
+    // without routes must be heard.
+    if (! c.everyRoute)
+    {
+        EXPECT_GT (session.peak(), 0.0f) << caseName (c) << ": the case must make sound to show anything";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (Extremes, EveryParameterAtOneEnd, testing::Values (false, true),
-                          [] (const auto& caseInfo) { return caseInfo.param ? "Maximum" : "Minimum"; });
+INSTANTIATE_TEST_SUITE_P (Extremes, EveryParameterAtOneEnd,
+                          testing::Values (EndCase { false, false }, EndCase { true, false },
+                                           EndCase { false, true }, EndCase { true, true }),
+                          [] (const auto& caseInfo) { return caseName (caseInfo.param); });
 
 //==============================================================================
 struct ResonantCase
@@ -136,6 +160,7 @@ TEST_P (FullResonance, UnderFullModulationStaysFiniteAndBounded)
 
     playHard (session, true);
     expectFiniteAndBounded (session, caseName (c));
+    EXPECT_GT (session.peak(), 0.0f) << caseName (c);
 }
 
 INSTANTIATE_TEST_SUITE_P (Filters, FullResonance,

@@ -1,4 +1,5 @@
 #include "HostSession.h"
+#include "engine/blocks/SynthEngineImpl.h"
 
 #include <cmath>
 
@@ -84,19 +85,21 @@ namespace vimbo::test
         playHead.playing = playing;
     }
 
-    int HostSession::gatedVoices() const
+    int HostSession::voicesWithNotes() const
     {
+        const auto& global = plugin.voiceEngine.getSynth().getImpl().getGlobalPart();
         int n = 0;
         for (int v = 0; v < VoiceEngine::voiceCount; ++v)
-            n += plugin.voiceEngine.getSynth().isVoiceActive (v) != 0 ? 1 : 0;
+            n += global.getVoiceNote (v) > 0 ? 1 : 0;
         return n;
     }
 
-    int HostSession::soundingVoices() const
+    int HostSession::voicesWithRunningEnvelopes() const
     {
+        const auto& impl = plugin.voiceEngine.getSynth().getImpl();
         int n = 0;
         for (int v = 0; v < VoiceEngine::voiceCount; ++v)
-            n += plugin.voiceEngine.getSynth().isVoiceSounding (v) != 0 ? 1 : 0;
+            n += impl.getVoice (v).isEnvelopeRunning() != 0 ? 1 : 0;
         return n;
     }
 

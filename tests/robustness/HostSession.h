@@ -38,9 +38,10 @@ namespace vimbo::test
         float lastBlockPeak() const noexcept { return blockPeak; }
         void resetPeak() noexcept { runningPeak = 0.0f; }
 
-        // Voices still gated, or still sounding (gate or release).
-        int gatedVoices() const;
-        int soundingVoices() const;
+        // Voices that still play a note, and voices whose envelopes still run
+        // (a held note or a release).
+        int voicesWithNotes() const;
+        int voicesWithRunningEnvelopes() const;
 
         const double sampleRate;
         const int maximumBlockSize;

@@ -21,12 +21,15 @@ namespace
 
     constexpr double sampleRate = 48000.0;
     constexpr int maxBlock = 512;
-    // Sixteen voices with three oscillators at full level, unison, +12 dB of
-    // output and resonant filters stay well inside this; a filter or feedback
-    // path that runs away does not.
-    constexpr float peakBound = 64.0f;
-    // Longer than the longest release (20 s) plus the plate's tail.
-    constexpr double finalReleaseSeconds = 30.0;
+    // A runaway (a filter or feedback path that grows without end) goes past
+    // this; what the patches reach stays below it. Sixteen voices of three
+    // oscillators with unison, +12 dB of output and resonant filters peak
+    // near +32 dBFS; the noise through both of its resonant filters, fully
+    // modulated, reaches about +61 dBFS.
+    constexpr float peakBound = 4096.0f;
+    // The longest release (20 s, from full sustain) fades for about 50 s
+    // before its envelope ends; the plate's tail is shorter.
+    constexpr double finalReleaseSeconds = 60.0;
 
     double environmentNumber (const char* name, double fallback)
     {
@@ -252,7 +255,7 @@ TEST (Soak, MinutesOfRandomPlayingStayFiniteBoundedAndEndInSilence)
 
     soak.endWithAllNotesOff();
     EXPECT_EQ (session.nonFiniteSamples(), 0);
-    EXPECT_EQ (session.gatedVoices(), 0) << "seed " << seed;
-    EXPECT_EQ (session.soundingVoices(), 0) << "seed " << seed;
+    EXPECT_EQ (session.voicesWithNotes(), 0) << "seed " << seed;
+    EXPECT_EQ (session.voicesWithRunningEnvelopes(), 0) << "seed " << seed;
     EXPECT_LT (session.lastBlockPeak(), 1.0e-4f) << "seed " << seed;
 }
