@@ -118,6 +118,10 @@ TEST_F (MapFiles, ABadFileLoadsNothingAndChangesNothing)
         // JUCE's parser never returns from an instruction inside an element
         // that text follows.
         { "inner instruction", mapText ("  <map cc=\"4\" param=\"tk_vmb_vco1tune_s\"/>\r\n<?pi?>text\r\n") },
+        // It parses an entity named like markup as markup, and reads past the
+        // end after an unfinished hexadecimal reference.
+        { "entity named like markup", mapText ("&<map cc=\"4\" param=\"tk_vmb_vco1tune_s\"/>;\r\n") },
+        { "unfinished reference", "<VIMBOMIDIMAP>&#x" },
     };
     for (const auto& [name, text] : files)
     {

@@ -97,6 +97,19 @@ TEST (PluginState, EveryParameterExtraEntryAndConnectionSurvivesARoundTrip)
     EXPECT_EQ (saveState (second), block);
 }
 
+// The writer escapes markup and control characters as entities and character
+// references; the reader takes all of them back.
+TEST (PluginState, TextWithMarkupAndControlCharactersSurvivesARoundTrip)
+{
+    const juce::String name ("Pads & <Warm> \"1\" 'x'\r\n\t;&amp;");
+    PluginProcessor first;
+    first.setExtraProperty (name, tk_vmb_presetname, extraStateType);
+
+    PluginProcessor second;
+    restoreState (second, saveState (first));
+    EXPECT_EQ (second.getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString(), name);
+}
+
 TEST (PluginState, TransientChildrenNeverTravelInEitherDirection)
 {
     PluginProcessor p;
@@ -175,6 +188,8 @@ TEST (PluginState, AnyOtherBlockLeavesTheStateUnchanged)
         // JUCE's parser never returns from an instruction inside an element
         // that text follows.
         { "inner instruction", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/><?pi?>x</VIMBO>") },
+        // It reads past the end after an unfinished hexadecimal reference.
+        { "unfinished reference", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/>&#x") },
     };
 
     for (const auto& [name, block] : blocks)

@@ -9,8 +9,11 @@
 // parsed. The text is UTF-8, with or without a byte-order mark, and ends at
 // its first zero byte or at its size.
 //
-// Returns nothing for text that is not whole UTF-8 (JUCE's decoder would read
-// past its end) or that holds a processing instruction anywhere but before
-// the document element (JUCE's parser never returns from one inside an
-// element that text follows); files this program writes have neither.
+// Returns nothing for text that JUCE's parser would mishandle, none of which
+// files written by this program hold: text that is not whole UTF-8 (the
+// decoder would read past its end), a processing instruction anywhere but
+// before the document element (the parser never returns from one inside an
+// element that text follows), or an '&' that starts no predefined entity or
+// whole character reference (the parser reads past the end after an
+// unfinished hexadecimal one).
 std::unique_ptr<juce::XmlElement> readXmlText (const void* text, size_t sizeInBytes);
