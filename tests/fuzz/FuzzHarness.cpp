@@ -71,12 +71,14 @@ namespace vimbo::fuzz
 
         for (auto* parameter : p.getParameters())
         {
-            const float normalised = parameter->getValue();
-            check (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f,
-                   "every parameter's value lies in 0..1");
-
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
             check (ranged != nullptr, "every parameter has a range");
+
+            const float normalised = parameter->getValue();
+            if (! (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f))
+                std::fprintf (stderr, "%s: %g\n", ranged->getParameterID().toRawUTF8(), (double) normalised);
+            check (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f,
+                   "every parameter's value lies in 0..1");
 
             const auto& range = ranged->getNormalisableRange();
             const float value = ranged->convertFrom0to1 (normalised);

@@ -242,6 +242,14 @@ TEST (PluginState, ParameterValuesThatAreNoNumberFallBackToTheDefault)
                                 "<PARAM id=\"tk_vmb_vcf1freq_s\" value=\"inf\"/></VIMBO>"));
     EXPECT_EQ (getParameterValue (p, tk_vmb_vco1tune_s), 0.0f);
     EXPECT_EQ (getParameterValue (p, tk_vmb_vcf1freq_s), 1000.0f);
+
+    // The parameter tree reads a value from any child with the parameter's
+    // id, whatever its type; an entry that only looks like a number stays.
+    setParameterValue (p, tk_vmb_output_s, 6.0f);
+    restoreState (p, makeBlock ("<VIMBO><PARAMETER id=\"tk_vmb_output_s\" value=\"nan\"/>"
+                                "<EXTRA id=\"tk_vmb_presetname\" value=\"Inferno\"/></VIMBO>"));
+    EXPECT_EQ (getParameterValue (p, tk_vmb_output_s), 0.0f);
+    EXPECT_EQ (p.getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString(), "Inferno");
 }
 
 //==============================================================================

@@ -6,7 +6,7 @@ namespace
 {
     const juce::Identifier abSlotsType { "ABSlots" };
     const juce::Identifier midiMapType { "VIMBOMIDIMAP" };
-    const juce::Identifier parameterType { "PARAM" };
+    const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
 
     // The A/B slots and the MIDI map never travel in the state.
@@ -21,12 +21,14 @@ namespace
     }
 
     // A parameter value that is no number falls back to the parameter's
-    // default instead of reaching the engine.
-    void dropNonFiniteValues (juce::ValueTree& state)
+    // default instead of reaching the engine. The parameter tree takes a
+    // value from any child with the parameter's id, whatever its type.
+    void dropNonFiniteValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
     {
         for (auto child : state)
         {
-            if (! child.hasType (parameterType) || ! child.hasProperty (valueProperty))
+            if (! child.hasProperty (valueProperty)
+                || parameters.getParameter (child.getProperty (idProperty).toString()) == nullptr)
                 continue;
 
             const auto value = child.getProperty (valueProperty);
@@ -107,7 +109,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         xml->setTagName (stateRootType);
         auto state = juce::ValueTree::fromXml (*xml);
         stripTransientChildren (state);
-        dropNonFiniteValues (state);
+        dropNonFiniteValues (state, parameters);
         parameters.replaceState (state);
     }
 
