@@ -97,7 +97,19 @@ namespace vimbo::fuzz
 
         const auto saved = saveState();
         p.setStateInformation (saved.getData(), (int) saved.getSize());
-        check (saveState() == saved, "a saved state restores to the same saved state");
+        const auto again = saveState();
+        if (again != saved)
+        {
+            // Where the two first differ, for the report.
+            const auto a = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
+            const auto b = juce::String::fromUTF8 (static_cast<const char*> (again.getData()) + 8, (int) again.getSize() - 9);
+            int at = 0;
+            while (at < a.length() && at < b.length() && a[at] == b[at])
+                ++at;
+            std::fprintf (stderr, "saved:    ...%s\nrestored: ...%s\n", a.substring (at - 80, at + 80).toRawUTF8(),
+                          b.substring (at - 80, at + 80).toRawUTF8());
+        }
+        check (again == saved, "a saved state restores to the same saved state");
     }
 
     void checkRendersFinite()

@@ -190,6 +190,11 @@ TEST (PluginState, AnyOtherBlockLeavesTheStateUnchanged)
         { "inner instruction", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/><?pi?>x</VIMBO>") },
         // It reads past the end after an unfinished hexadecimal reference.
         { "unfinished reference", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/>&#x") },
+        // An attribute named twice (not XML): the tree would hold one value
+        // and save the other.
+        { "attribute twice", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\" value=\"2\"/></VIMBO>") },
+        // It recurses per level: deep enough, it overflows the stack.
+        { "deeply nested", makeBlock ("<VIMBO>" + juce::String::repeatedString ("<a>", 200000) + "</VIMBO>") },
     };
 
     for (const auto& [name, block] : blocks)
@@ -250,6 +255,29 @@ TEST (PluginState, ParameterValuesThatAreNoNumberFallBackToTheDefault)
                                 "<EXTRA id=\"tk_vmb_presetname\" value=\"Inferno\"/></VIMBO>"));
     EXPECT_EQ (getParameterValue (p, tk_vmb_output_s), 0.0f);
     EXPECT_EQ (p.getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString(), "Inferno");
+}
+
+// A value outside its range takes the range's end, in the parameter and in
+// what is saved again, so the next round trip changes nothing.
+TEST (PluginState, ValuesOutsideTheirRangeAreHeldAtItsEnds)
+{
+    PluginProcessor p;
+    restoreState (p, makeBlock ("<VIMBO><PARAM id=\"tk_vmb_eg3atck_s\" value=\"0.0\"/>"
+                                "<PARAM id=\"tk_vmb_vcf1freq_s\" value=\"99999\"/>"
+                                "<PARAM id=\"tk_vmb_os_b\" value=\"7\"/></VIMBO>"));
+    EXPECT_FLOAT_EQ (getParameterValue (p, tk_vmb_eg3atck_s), 0.11f);
+    EXPECT_EQ (getParameterValue (p, tk_vmb_vcf1freq_s), 20000.0f);
+    EXPECT_EQ (getParameterValue (p, tk_vmb_os_b), 1.0f);
+
+    const auto saved = saveState (p);
+    const auto xml = xmlOf (saved);
+    ASSERT_NE (xml, nullptr);
+    for (auto* child : xml->getChildIterator())
+        if (child->getStringAttribute ("id") == tk_vmb_eg3atck_s)
+            EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), 0.11f);
+
+    restoreState (p, saved);
+    EXPECT_EQ (saveState (p), saved);
 }
 
 //==============================================================================

@@ -21,20 +21,26 @@ namespace
     }
 
     // A parameter value that is no number falls back to the parameter's
-    // default instead of reaching the engine. The parameter tree takes a
-    // value from any child with the parameter's id, whatever its type.
-    void dropNonFiniteValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+    // default instead of reaching the engine, and one outside the range is
+    // held at its end, so what is saved again is what the parameter holds.
+    // The parameter tree takes a value from any child with the parameter's
+    // id, whatever its type.
+    void sanitiseParameterValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
     {
         for (auto child : state)
         {
-            if (! child.hasProperty (valueProperty)
-                || parameters.getParameter (child.getProperty (idProperty).toString()) == nullptr)
+            const auto id = child.getProperty (idProperty).toString();
+            if (! child.hasProperty (valueProperty) || parameters.getParameter (id) == nullptr)
                 continue;
 
             const auto value = child.getProperty (valueProperty);
             const double number = value.isString() ? value.toString().getDoubleValue() : (double) value;
+            const auto& range = parameters.getParameterRange (id);
+
             if (! std::isfinite (number))
                 child.removeProperty (valueProperty, nullptr);
+            else if (number < range.start || number > range.end)
+                child.setProperty (valueProperty, (double) (number < range.start ? range.start : range.end), nullptr);
         }
     }
 
@@ -109,7 +115,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         xml->setTagName (stateRootType);
         auto state = juce::ValueTree::fromXml (*xml);
         stripTransientChildren (state);
-        dropNonFiniteValues (state, parameters);
+        sanitiseParameterValues (state, parameters);
         parameters.replaceState (state);
     }
 

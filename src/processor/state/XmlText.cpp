@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace
 {
     constexpr std::string_view instructionStart { "<?" };
     constexpr std::string_view instructionEnd { "?>" };
+    constexpr int maxNestingDepth = 64; // this program's files nest a few levels deep
 
     bool isBlank (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -43,6 +45,49 @@ namespace
 
             if (! plain)
                 return false;
+        }
+        return true;
+    }
+
+    // The deepest nesting of elements, counted from the tags alone. JUCE's
+    // parser recurses once per level, so a deep enough text overflows the
+    // stack.
+    int nestingDepth (std::string_view text) noexcept
+    {
+        int depth = 0, deepest = 0;
+        for (auto at = text.find ('<'); at != std::string_view::npos && at + 1 < text.size(); at = text.find ('<', at + 1))
+        {
+            const char next = text[at + 1];
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!')
+            {
+                const auto end = text.find ('>', at);
+                if (end == std::string_view::npos || text[end - 1] != '/')
+                    deepest = std::max (deepest, ++depth);
+            }
+        }
+        return deepest;
+    }
+
+    // XML allows an attribute name once per element; JUCE's parser keeps
+    // both, and the value tree then holds one value but saves another.
+    bool hasUniqueAttributes (const juce::XmlElement& root)
+    {
+        std::vector<const juce::XmlElement*> pending { &root };
+        while (! pending.empty())
+        {
+            const auto* element = pending.back();
+            pending.pop_back();
+
+            const int n = element->getNumAttributes();
+            for (int i = 0; i < n; ++i)
+                for (int j = i + 1; j < n; ++j)
+                    if (element->getAttributeName (i) == element->getAttributeName (j))
+                        return false;
+
+            for (const auto* child : element->getChildIterator())
+                pending.push_back (child);
         }
         return true;
     }
@@ -88,5 +133,11 @@ std::unique_ptr<juce::XmlElement> readXmlText (const void* data, size_t sizeInBy
         || ! hasOnlyPlainReferences (text))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    if (nestingDepth (text) > maxNestingDepth)
+        return {};
+
+    auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    if (xml == nullptr || ! hasUniqueAttributes (*xml))
+        return {};
+    return xml;
 }
