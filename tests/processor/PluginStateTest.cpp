@@ -173,6 +173,14 @@ TEST (PluginState, AnyOtherBlockLeavesTheStateUnchanged)
     auto badUtf8 = makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/></VIMBO>!");
     static_cast<uint8_t*> (badUtf8.getData())[badUtf8.getSize() - 2] = 0xC3;
 
+    auto overlongInstruction = makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/>@@?pi?>x</VIMBO>");
+    {
+        auto* b = static_cast<uint8_t*> (overlongInstruction.getData());
+        const auto at = (size_t) (std::search (b, b + overlongInstruction.getSize(), "@@", "@@" + 2) - b);
+        b[at] = 0xC0;
+        b[at + 1] = 0xBC;
+    }
+
     const std::pair<const char*, juce::MemoryBlock> blocks[] {
         { "empty", {} },
         { "four bytes", juce::MemoryBlock ("VC2!", 4) },
@@ -193,6 +201,8 @@ TEST (PluginState, AnyOtherBlockLeavesTheStateUnchanged)
         // An attribute named twice (not XML): the tree would hold one value
         // and save the other.
         { "attribute twice", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\" value=\"2\"/></VIMBO>") },
+        // An overlong UTF-8 '<' (C0 BC) that decodes into an instruction.
+        { "overlong instruction", overlongInstruction },
         // It recurses per level: deep enough, it overflows the stack.
         { "deeply nested", makeBlock ("<VIMBO>" + juce::String::repeatedString ("<a>", 200000) + "</VIMBO>") },
     };

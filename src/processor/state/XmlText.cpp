@@ -118,25 +118,26 @@ std::unique_ptr<juce::XmlElement> readXmlText (const void* data, size_t sizeInBy
     if (data == nullptr || sizeInBytes == 0 || sizeInBytes > (size_t) std::numeric_limits<int>::max())
         return {};
 
-    const auto* bytes = static_cast<const char*> (data);
-    std::string_view text (bytes, sizeInBytes);
-    text = text.substr (0, std::min (text.size(), text.find ('\0')));
+    std::string_view bytes (static_cast<const char*> (data), sizeInBytes);
+    bytes = bytes.substr (0, std::min (bytes.size(), bytes.find ('\0')));
 
-    if (text.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text.data()))
-        text.remove_prefix (3);
+    if (bytes.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes.data()))
+        bytes.remove_prefix (3);
 
-    if (text.empty() || ! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+    if (bytes.empty() || ! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
         return {};
+
+    // The checks and the parser see the text decoded and encoded again, so
+    // an overlong sequence such as C0 BC is a plain '<' to both.
+    const juce::String decoded (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()).toUTF32());
+    const std::string_view text (decoded.toRawUTF8(), decoded.getNumBytesAsUTF8());
 
     const auto rest = skipProlog (text);
     if (rest == std::string_view::npos || text.find (instructionStart, rest) != std::string_view::npos
-        || ! hasOnlyPlainReferences (text))
+        || ! hasOnlyPlainReferences (text) || nestingDepth (text) > maxNestingDepth)
         return {};
 
-    if (nestingDepth (text) > maxNestingDepth)
-        return {};
-
-    auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    auto xml = juce::parseXML (decoded);
     if (xml == nullptr || ! hasUniqueAttributes (*xml))
         return {};
     return xml;
