@@ -198,9 +198,6 @@ TEST (PluginState, AnyOtherBlockLeavesTheStateUnchanged)
         { "inner instruction", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/><?pi?>x</VIMBO>") },
         // It reads past the end after an unfinished hexadecimal reference.
         { "unfinished reference", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/>&#x") },
-        // An attribute named twice (not XML): the tree would hold one value
-        // and save the other.
-        { "attribute twice", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\" value=\"2\"/></VIMBO>") },
         // An overlong UTF-8 '<' (C0 BC) that decodes into an instruction.
         { "overlong instruction", overlongInstruction },
         // It recurses per level: deep enough, it overflows the stack.
@@ -265,6 +262,19 @@ TEST (PluginState, ParameterValuesThatAreNoNumberFallBackToTheDefault)
                                 "<EXTRA id=\"tk_vmb_presetname\" value=\"Inferno\"/></VIMBO>"));
     EXPECT_EQ (getParameterValue (p, tk_vmb_output_s), 0.0f);
     EXPECT_EQ (p.getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString(), "Inferno");
+}
+
+// An attribute named twice (which XML forbids, but JUCE's parser keeps): the
+// last one counts, as a save would write it, so a round trip changes nothing.
+TEST (PluginState, AnAttributeNamedTwiceCountsOnceAsSaved)
+{
+    PluginProcessor p;
+    restoreState (p, makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\" value=\"2\" value=\"3\"/></VIMBO>"));
+    EXPECT_EQ (getParameterValue (p, tk_vmb_vco1tune_s), 3.0f);
+
+    const auto saved = saveState (p);
+    restoreState (p, saved);
+    EXPECT_EQ (saveState (p), saved);
 }
 
 // A value outside its range takes the range's end, in the parameter and in

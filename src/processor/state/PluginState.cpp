@@ -2,6 +2,9 @@
 #include "processor/state/StateBlock.h"
 #include "presets/PresetFiles.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
     const juce::Identifier abSlotsType { "ABSlots" };
@@ -18,6 +21,29 @@ namespace
             if (type == abSlotsType || type == midiMapType)
                 state.removeChild (i, nullptr);
         }
+    }
+
+    // XML allows an attribute once per element, but JUCE's parser keeps every
+    // copy: the tree would then read the first and save the last. Only the
+    // last stays, as a save writes it.
+    void removeRepeatedProperties (juce::ValueTree tree)
+    {
+        std::vector<std::pair<const void*, int>> names;
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            names.emplace_back (tree.getPropertyName (i).getCharPointer().getAddress(), i);
+        std::sort (names.begin(), names.end());
+
+        std::vector<juce::Identifier> repeated;
+        for (size_t i = 1; i < names.size(); ++i)
+            if (names[i].first == names[i - 1].first)
+                repeated.push_back (tree.getPropertyName (names[i].second));
+
+        // Each removal takes the first copy of its name.
+        for (const auto& name : repeated)
+            tree.removeProperty (name, nullptr);
+
+        for (auto child : tree)
+            removeRepeatedProperties (child);
     }
 
     // A parameter value that is no number falls back to the parameter's
@@ -115,6 +141,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         xml->setTagName (stateRootType);
         auto state = juce::ValueTree::fromXml (*xml);
         stripTransientChildren (state);
+        removeRepeatedProperties (state);
         sanitiseParameterValues (state, parameters);
         parameters.replaceState (state);
     }

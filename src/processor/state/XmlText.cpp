@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace
 {
@@ -70,28 +69,6 @@ namespace
         return deepest;
     }
 
-    // XML allows an attribute name once per element; JUCE's parser keeps
-    // both, and the value tree then holds one value but saves another.
-    bool hasUniqueAttributes (const juce::XmlElement& root)
-    {
-        std::vector<const juce::XmlElement*> pending { &root };
-        while (! pending.empty())
-        {
-            const auto* element = pending.back();
-            pending.pop_back();
-
-            const int n = element->getNumAttributes();
-            for (int i = 0; i < n; ++i)
-                for (int j = i + 1; j < n; ++j)
-                    if (element->getAttributeName (i) == element->getAttributeName (j))
-                        return false;
-
-            for (const auto* child : element->getChildIterator())
-                pending.push_back (child);
-        }
-        return true;
-    }
-
     // Where the document element may start: after blanks and processing
     // instructions (the declaration), or npos for one that never ends.
     size_t skipProlog (std::string_view text) noexcept
@@ -137,8 +114,5 @@ std::unique_ptr<juce::XmlElement> readXmlText (const void* data, size_t sizeInBy
         || ! hasOnlyPlainReferences (text) || nestingDepth (text) > maxNestingDepth)
         return {};
 
-    auto xml = juce::parseXML (decoded);
-    if (xml == nullptr || ! hasUniqueAttributes (*xml))
-        return {};
-    return xml;
+    return juce::parseXML (decoded);
 }

@@ -16,7 +16,5 @@
 // element that text follows), or an '&' that starts no predefined entity or
 // whole character reference (the parser reads past the end after an
 // unfinished hexadecimal one). Nor does it take elements nested more than 64
-// deep (the parser recurses per level) or an attribute named twice in one
-// element (which XML forbids; the value tree would save another value than
-// the one it holds).
+// deep (the parser recurses per level).
 std::unique_ptr<juce::XmlElement> readXmlText (const void* text, size_t sizeInBytes);
