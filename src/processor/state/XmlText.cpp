@@ -54,6 +54,7 @@ namespace
     int nestingDepth (std::string_view text) noexcept
     {
         int depth = 0, deepest = 0;
+        size_t end = 0; // the next '>' at or after the tag (kept, so the scan stays linear)
         for (auto at = text.find ('<'); at != std::string_view::npos && at + 1 < text.size(); at = text.find ('<', at + 1))
         {
             const char next = text[at + 1];
@@ -61,7 +62,8 @@ namespace
                 --depth;
             else if (next != '?' && next != '!')
             {
-                const auto end = text.find ('>', at);
+                if (end != std::string_view::npos && end <= at)
+                    end = text.find ('>', at);
                 if (end == std::string_view::npos || text[end - 1] != '/')
                     deepest = std::max (deepest, ++depth);
             }
