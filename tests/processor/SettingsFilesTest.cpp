@@ -117,7 +117,9 @@ TEST (SettingsFiles, ReadsTheTwoOversamplingSettings)
 TEST (SettingsFiles, MissingOrCorruptFileGivesTheDefaultsAndStaysAsItIs)
 {
     RestoreSettings restore;
-    for (const char* content : { (const char*) nullptr, "", "not xml at all", "<PROPERTIES><VALUE name=\"os_factor\"" })
+    // The instruction inside an element hangs JUCE's parser.
+    for (const char* content : { (const char*) nullptr, "", "not xml at all", "<PROPERTIES><VALUE name=\"os_factor\"",
+                                 "<PROPERTIES><VALUE name=\"os_factor\" val=\"4\"/><?pi?>x</PROPERTIES>" })
     {
         SCOPED_TRACE (content == nullptr ? "missing" : content);
         vimbo::test::ScopedTemporaryHome home;
@@ -140,6 +142,23 @@ TEST (SettingsFiles, MissingOrCorruptFileGivesTheDefaultsAndStaysAsItIs)
             EXPECT_EQ (globalSettingsFile (home).loadFileAsString(), juce::String (content));
         }
     }
+}
+
+TEST (SettingsFiles, TheMenuReplacesAFileThatCannotBeRead)
+{
+    RestoreSettings restore;
+    vimbo::test::ScopedTemporaryHome home;
+    touch (globalSettingsFile (home), "<PROPERTIES><?pi?>x</PROPERTIES>");
+
+    saveOsFactorSetting (4.0);
+    saveForceOsModeSetting (1);
+
+    osFactor.store (2.0f);
+    forceOsMode.store (0);
+    readOsFactorSetting();
+    readForceOsModeSetting();
+    EXPECT_EQ (osFactor.load(), 4.0f);
+    EXPECT_EQ (forceOsMode.load(), 1);
 }
 
 TEST (SettingsFiles, MigrationMovesProductSettingsIntoTheProductFolder)

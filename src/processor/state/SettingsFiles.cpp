@@ -1,4 +1,5 @@
 #include "SettingsFiles.h"
+#include "XmlText.h"
 #include "processor/PluginProcessor.h"
 
 #include <mutex>
@@ -44,9 +45,30 @@ juce::File getSettingsFileLocation (const juce::PropertiesFile::Options& options
         .getChildFile (name);
 }
 
+namespace
+{
+    // JUCE's parser can hang on some corrupt XML, so a file is read by it only
+    // after the stored-XML reader took it. Missing and empty files are fine.
+    bool isReadableSettingsFile (const juce::File& file)
+    {
+        if (! file.existsAsFile() || file.getSize() == 0)
+            return true;
+
+        juce::MemoryBlock content;
+        return file.loadFileAsData (content) && readXmlText (content.getData(), content.getSize()) != nullptr;
+    }
+}
+
 std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::PropertiesFile::Options& options)
 {
-    return std::make_unique<juce::PropertiesFile> (getSettingsFileLocation (options), options);
+    const auto file = getSettingsFileLocation (options);
+    if (isReadableSettingsFile (file))
+        return std::make_unique<juce::PropertiesFile> (file, options);
+
+    // An unreadable file gives the defaults and stays as it is.
+    auto detached = options;
+    detached.doNotSave = true;
+    return std::make_unique<juce::PropertiesFile> (juce::File(), detached);
 }
 
 void migrateSettingsFiles()
@@ -96,7 +118,13 @@ namespace
     void writeGlobalSetting (const char* key, const juce::var& value)
     {
         const auto options = makeGlobalSettingsOptions();
-        getSettingsFileLocation (options).getParentDirectory().createDirectory();
+        const auto file = getSettingsFileLocation (options);
+        file.getParentDirectory().createDirectory();
+
+        // A file that cannot be read is replaced, as JUCE replaces one that does not parse.
+        if (! isReadableSettingsFile (file))
+            file.deleteFile();
+
         openSettingsFile (options)->setValue (key, value);
     }
 }
