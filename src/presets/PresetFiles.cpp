@@ -1,7 +1,9 @@
 #include "PresetFiles.h"
 #include "processor/parameters/ParameterIDs.h"
 
-const juce::String PresetFiles::defaultPresetFileName { "Default" + presetFileExtension };
+// Spelled out: presetFileExtension lives in another file, whose constants may
+// not be built yet while this one is.
+const juce::String PresetFiles::defaultPresetFileName { "Default.VMBPreset" };
 
 bool PresetFiles::isDefaultPresetFile (const juce::File& file)
 {

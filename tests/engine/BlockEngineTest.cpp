@@ -310,8 +310,12 @@ TEST_F (SynthEngineFixture, CallingOrderCarriesANoteThroughOneBlock)
     EXPECT_EQ (gp.peekVoiceOutput (GlobalPart::gateOut, v)->buffer[0], 1.0f);
     EXPECT_EQ (synth->isVoiceActive (v), 1);
     for (int i = 0; i < 16; ++i)
+    {
         if (i != v)
+        {
             EXPECT_EQ (synth->isVoiceActive (i), 0) << i;
+        }
+    }
 }
 
 TEST_F (SynthEngineFixture, ANoteSoundsThroughTheVoiceOutputsAndEndsWithTheKey)

@@ -293,8 +293,12 @@ TEST (PluginState, ValuesOutsideTheirRangeAreHeldAtItsEnds)
     const auto xml = xmlOf (saved);
     ASSERT_NE (xml, nullptr);
     for (auto* child : xml->getChildIterator())
+    {
         if (child->getStringAttribute ("id") == tk_vmb_eg3atck_s)
+        {
             EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), 0.11f);
+        }
+    }
 
     restoreState (p, saved);
     EXPECT_EQ (saveState (p), saved);

@@ -153,12 +153,9 @@ TEST (SettingsFiles, TheMenuReplacesAFileThatCannotBeRead)
     saveOsFactorSetting (4.0);
     saveForceOsModeSetting (1);
 
-    osFactor.store (2.0f);
-    forceOsMode.store (0);
-    readOsFactorSetting();
-    readForceOsModeSetting();
-    EXPECT_EQ (osFactor.load(), 4.0f);
-    EXPECT_EQ (forceOsMode.load(), 1);
+    const auto file = openSettingsFile (makeGlobalSettingsOptions());
+    EXPECT_EQ (file->getDoubleValue ("os_factor"), 4.0);
+    EXPECT_EQ (file->getIntValue ("force_os_mode"), 1);
 }
 
 TEST (SettingsFiles, MigrationMovesProductSettingsIntoTheProductFolder)
