@@ -12,35 +12,16 @@ GainBlock::GainBlock() noexcept
 
 int32_t GainBlock::allocate (float rate, int32_t size) noexcept
 {
-    blockSize = std::clamp (size, 1, engineBlockSize);
+    resetStage (size);
     for (auto* in : { &stage1ModInput, &signalInput, &stage2ModInput })
         in->clear (&silent.record);
     mod1 = {};
     mod2 = {};
-    out.clear();
-    out.record.kind = PortRecord::perSample;
-    out.record.polarity = PortRecord::bipolar;
-    gainScale = 1.0f;
     stage1Gain = stage1Target = stage2Gain = stage2Target = stage3Gain = stage3Target = 1.0f;
     controlMixSmooth = 0.0f;
-    enabled = 1;
-    gate = 0;
-    useCount = 0;
-    activity = {};
     setSampleRate (rate);
     return 0;
 }
-
-void GainBlock::setSampleRate (float rate) noexcept
-{
-    sampleRate = rate;
-    samplesPerMs = rate * 0.001f;
-    coef2ms = onePoleCoefficient (1.0, 2.0, samplesPerMs);
-    coef10ms = onePoleCoefficient (1.0, 10.0, samplesPerMs);
-    coef10msBlock = onePoleCoefficient (blockSize, 10.0, samplesPerMs);
-}
-
-void GainBlock::free() noexcept {}
 
 void GainBlock::setGain (float value, int32_t stage) noexcept
 {
@@ -58,9 +39,6 @@ float GainBlock::getStageGain (int32_t stage) const noexcept
 {
     return stage == 0 ? stage1Gain : stage == 6 ? stage2Gain : stage == 7 ? stage3Gain : 0.0f;
 }
-
-void GainBlock::setModes (int32_t, int32_t mult) noexcept { multiplicative = mult; }
-void GainBlock::setGainScale (int32_t n) noexcept { gainScale = 1.0f - 0.1f * (float) n; }
 
 // A new note starts at the set amounts and target gains, without glides.
 void GainBlock::setGate (int32_t on) noexcept
@@ -91,37 +69,6 @@ ModInput* GainBlock::input (int32_t port) noexcept
         default:          return nullptr;
     }
 }
-
-const ModInput* GainBlock::findInput (int32_t port) const noexcept
-{
-    return const_cast<GainBlock*> (this)->input (port);
-}
-
-int32_t GainBlock::connect (int32_t port, const PortRecord* source, uint32_t sourceId, uint32_t kind, uint32_t add) noexcept
-{
-    auto* in = input (port);
-    return in != nullptr ? in->connect (sourceId, source, kind, add) : 0;
-}
-
-void GainBlock::disconnect (int32_t port, uint32_t sourceId) noexcept
-{
-    if (auto* in = input (port))
-        in->disconnect (sourceId);
-}
-
-void GainBlock::setAmount (int32_t port, uint32_t sourceId, float amount) noexcept
-{
-    if (auto* in = input (port))
-        in->setAmount (sourceId, amount);
-}
-
-PortRecord* GainBlock::getOutput() noexcept
-{
-    activity.take (useCount);
-    return &out.record;
-}
-
-void GainBlock::releaseSource() noexcept { activity.give (useCount); }
 
 void GainBlock::combineModulation() noexcept
 {

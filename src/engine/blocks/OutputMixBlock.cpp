@@ -29,13 +29,11 @@ OutputMixBlock::OutputMixBlock() noexcept
 
 int32_t OutputMixBlock::allocate (float rate, int32_t size) noexcept
 {
-    blockSize = std::clamp (size, 1, engineBlockSize);
+    resetStage (size);
     for (auto& in : inputs)
         in.clear (&silent.record);
     for (auto& m : mods)
         m = {};
-    out.clear();
-    out.record.kind = PortRecord::perSample;
     for (int32_t i = 0; i < 5; ++i)
         current[i] = target[i] = 1.0f;
     for (int32_t m = 0; m < 3; ++m)
@@ -43,26 +41,10 @@ int32_t OutputMixBlock::allocate (float rate, int32_t size) noexcept
         std::fill (std::begin (mixer[m]), std::end (mixer[m]), 0.0f);
         hadSignal[m] = 0;
     }
-    gainScale = 1.0f;
     amplitudeEnabled = 1;
-    enabled = 1;
-    gate = 0;
-    useCount = 0;
-    activity = {};
     setSampleRate (rate);
     return 0;
 }
-
-void OutputMixBlock::setSampleRate (float rate) noexcept
-{
-    sampleRate = rate;
-    samplesPerMs = rate * 0.001f;
-    coef2ms = onePoleCoefficient (1.0, 2.0, samplesPerMs);
-    coef10ms = onePoleCoefficient (1.0, 10.0, samplesPerMs);
-    coef10msBlock = onePoleCoefficient (blockSize, 10.0, samplesPerMs);
-}
-
-void OutputMixBlock::free() noexcept {}
 
 void OutputMixBlock::setValue (float value, int32_t index) noexcept
 {
@@ -82,9 +64,6 @@ float OutputMixBlock::getValue (int32_t index) const noexcept
     const int32_t slot = valueSlot (index);
     return slot >= 0 ? current[slot] : 0.0f;
 }
-
-void OutputMixBlock::setModes (int32_t, int32_t mult) noexcept { multiplicative = mult; }
-void OutputMixBlock::setGainScale (int32_t n) noexcept { gainScale = 1.0f - 0.1f * (float) n; }
 
 // A new note takes the set amounts and the current pans and levels at once.
 void OutputMixBlock::setGate (int32_t on) noexcept
@@ -108,37 +87,6 @@ ModInput* OutputMixBlock::input (int32_t port) noexcept
 {
     return (port >= 0 && port < 7) ? &inputs[port] : nullptr;
 }
-
-const ModInput* OutputMixBlock::findInput (int32_t port) const noexcept
-{
-    return const_cast<OutputMixBlock*> (this)->input (port);
-}
-
-int32_t OutputMixBlock::connect (int32_t port, const PortRecord* source, uint32_t sourceId, uint32_t kind, uint32_t add) noexcept
-{
-    auto* in = input (port);
-    return in != nullptr ? in->connect (sourceId, source, kind, add) : 0;
-}
-
-void OutputMixBlock::disconnect (int32_t port, uint32_t sourceId) noexcept
-{
-    if (auto* in = input (port))
-        in->disconnect (sourceId);
-}
-
-void OutputMixBlock::setAmount (int32_t port, uint32_t sourceId, float amount) noexcept
-{
-    if (auto* in = input (port))
-        in->setAmount (sourceId, amount);
-}
-
-PortRecord* OutputMixBlock::getOutput() noexcept
-{
-    activity.take (useCount);
-    return &out.record;
-}
-
-void OutputMixBlock::releaseSource() noexcept { activity.give (useCount); }
 
 void OutputMixBlock::combineModulation() noexcept
 {
