@@ -1,29 +1,14 @@
 // Costs of the parameter dispatch: a change handed over from another thread,
 // the block-start work with nothing and with everything pending, and the
 // full send of prepareToPlay. Run by hand: ./build/bench/vimbo_dispatch_bench
+#include "BenchSupport.h"
 #include "processor/PluginProcessor.h"
 
-#include <chrono>
 #include <cstdio>
-
-namespace
-{
-    template <typename Fn>
-    double microsecondsPerCall (int calls, Fn&& fn)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i)
-            fn();
-        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-        return elapsed.count() / calls;
-    }
-}
 
 int main()
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vimbo-bench", "");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const bench::ScopedTemporaryHome home;
 
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -32,16 +17,16 @@ int main()
 
         auto* cutoff = p.getValueTreeState().getParameter (tk_vmb_vcf1freq_s);
         float v = 0.0f;
-        const double handOver = microsecondsPerCall (100000, [&]
+        const double handOver = bench::microsecondsPerCall (100000, [&]
         {
             v = v > 0.9f ? 0.1f : v + 0.001f;
             cutoff->setValueNotifyingHost (v);   // listener, cache, pending mark
         });
 
-        const double idle = microsecondsPerCall (100000, [&] { p.applyPendingChanges(); });
+        const double idle = bench::microsecondsPerCall (100000, [&] { p.applyPendingChanges(); });
 
         const int slot = numFixedParameters;
-        const double everything = microsecondsPerCall (2000, [&]
+        const double everything = bench::microsecondsPerCall (2000, [&]
         {
             for (int i = 0; i < numFixedParameters; ++i)
                 p.changeParameter (i == FixedParam::tk_vmb_os_b ? 0 : i, p.getCachedValue (i), PluginProcessor::ChangeSource::internal);
@@ -50,7 +35,7 @@ int main()
             p.applyPendingChanges();
         });
 
-        const double fullSend = microsecondsPerCall (2000, [&] { p.sendAllToEngine(); });
+        const double fullSend = bench::microsecondsPerCall (2000, [&] { p.sendAllToEngine(); });
 
         std::printf ("parameter change from another thread (tree listener to pending mark): %.3f us\n", handOver);
         std::printf ("block start with nothing pending: %.4f us\n", idle);
@@ -59,6 +44,5 @@ int main()
         p.releaseResources();
     }
 
-    home.deleteRecursively();
     return 0;
 }

@@ -3,6 +3,7 @@
 // Run by hand: ./build/bench/vimbo_oscillator_bench
 #include "engine/dsp/WaveTables.h"
 #include "engine/voice/VoiceOscillator.h"
+#include "BenchSupport.h"
 #include "processor/PluginProcessor.h"
 
 #include <malloc.h>
@@ -104,9 +105,7 @@ namespace
 
 int main()
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vimbo-bench", "");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const bench::ScopedTemporaryHome home;
 
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -153,6 +152,5 @@ int main()
             }
     }
 
-    home.deleteRecursively();
     return 0;
 }

@@ -1,11 +1,11 @@
 // Renders ten seconds at 48 kHz through the whole processor at factors 1, 2 and
 // 4, in double and float blocks, and prints the real-time factor (CPU time /
 // audio time) of each case. Run by hand: build/bench/vimbo_bench_oversampling
+#include "BenchSupport.h"
 #include "processor/PluginProcessor.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -43,10 +43,7 @@ namespace
 
 int main()
 {
-    // Keep the user's real folders out of it.
-    char folder[] = "/tmp/vimbo-bench-XXXXXX";
-    if (::mkdtemp (folder) != nullptr)
-        ::setenv ("HOME", folder, 1);
+    const bench::ScopedTemporaryHome home;
 
     juce::ScopedJuceInitialiser_GUI juce;
 
@@ -56,6 +53,5 @@ int main()
             std::printf ("%6d  %5d  %.5f  %.5f\n", factor, block,
                          realTimeFactor<double> (factor, block), realTimeFactor<float> (factor, block));
 
-    juce::File (folder).deleteRecursively();
     return 0;
 }

@@ -10,6 +10,7 @@
 // per engine sample, and the worst block's CPU time as a share of the
 // 64-sample deadline (1.33 ms). Run by hand:
 //   build/bench/vimbo_processor_bench [seconds per case, default 10] [case: a b c d]
+#include "BenchSupport.h"
 #include "processor/PluginProcessor.h"
 #include "processor/parameters/ParameterIDs.h"
 #include "processor/state/ModTargetTable.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -26,13 +26,6 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int hostBlock = 64;
     constexpr double deadline = hostBlock / rate;
-
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
 
     void set (PluginProcessor& p, const juce::String& id, float value)
     {
@@ -161,12 +154,12 @@ namespace
         const int voices = rig.soundingVoices();
         double worst = 0.0;
 
-        const double start = threadCpuSeconds();
+        const double start = bench::threadCpuSeconds();
         double last = start;
         for (int b = 0; b < blocks; ++b)
         {
             rig.block();
-            const double now = threadCpuSeconds();
+            const double now = bench::threadCpuSeconds();
             worst = std::max (worst, now - last);
             last = now;
         }
@@ -217,9 +210,7 @@ int main (int argc, char** argv)
     const double seconds = argc > 1 ? std::max (0.5, std::atof (argv[1])) : 10.0;
     const juce::String only = argc > 2 ? juce::String (argv[2]) : juce::String ("abcd");
 
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vimbo-bench", "");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const bench::ScopedTemporaryHome home;
 
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -236,6 +227,5 @@ int main (int argc, char** argv)
             idleAfterNotes (1, seconds);
     }
 
-    home.deleteRecursively();
     return 0;
 }

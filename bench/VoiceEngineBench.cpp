@@ -4,25 +4,18 @@
 // into a resonant VCF1 swept by EG2, EG1 on the amplitude, noise, panned
 // mix) with its cost per voice per sample. Run by hand:
 // build/bench/vimbo_voice_engine_bench
+#include "BenchSupport.h"
 #include "engine/voice/VoiceEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace
 {
     constexpr double rate = 48000.0;
     constexpr double seconds = 10.0;
-
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
 
     void send (VoiceEngine& engine, uint8_t status, int data1, int data2)
     {
@@ -96,9 +89,9 @@ namespace
             send (engine, 0x90, 36 + 3 * n, 100);
         renderFor (0.5);   // past the attacks
 
-        const double start = threadCpuSeconds();
+        const double start = bench::threadCpuSeconds();
         const double audio = renderFor (seconds);
-        const double cpu = threadCpuSeconds() - start;
+        const double cpu = bench::threadCpuSeconds() - start;
         const double voiceSamples = audio * rate * (notes > 0 ? notes : 1);
         return { cpu / audio, 1.0e9 * cpu / voiceSamples };
     }
