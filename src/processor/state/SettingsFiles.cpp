@@ -125,7 +125,7 @@ namespace
         if (! isReadableSettingsFile (file))
             file.deleteFile();
 
-        openSettingsFile (options)->setValue (key, value);
+        juce::PropertiesFile (file, options).setValue (key, value);
     }
 }
 
