@@ -5,7 +5,9 @@
 //   (a) 16 held notes at 1x, 2x and 4x oversampling,
 //   (b) the same with unison (two voices per note),
 //   (c) one held note,
-//   (d) idle after every note has ended, 60 s in six 10 s parts.
+//   (d) idle after every note has ended, in six parts of the case length
+//       (60 s at the default; at 30 s per case it reaches the plate's
+//       exact silence, some two minutes after the last note).
 // For each: the real-time factor (CPU time / audio time), the cost per voice
 // per engine sample, and the worst block's CPU time as a share of the
 // 64-sample deadline (1.33 ms). Run by hand:
@@ -199,7 +201,7 @@ namespace
         for (int part = 0; part < 6; ++part)
         {
             char name[48];
-            std::snprintf (name, sizeof (name), "(d) idle, %2d..%2d s", 10 * part, 10 * (part + 1));
+            std::snprintf (name, sizeof (name), "(d) idle, %3.0f..%3.0f s", seconds * part, seconds * (part + 1));
             print (name, factor, measure (rig, seconds));
         }
     }

@@ -168,6 +168,7 @@ Lexicon::Lexicon (DSPContext* c)
       noiseFilter (c)
 {
     setup (dividedRate());
+    updateSilenceLength();
     context->registerClient (this);
     noiseFilter.coefficient = (float) std::exp (-6283.185307179586 / context->getSampleRate());
 }
@@ -295,12 +296,13 @@ void Lexicon::clearTail() noexcept
         f->state = 0.0f;
     lowCutL.state = lowCutR.state = 0.0f;
     lastOutput.fill (0.0);
+    quietSteps = silenceLength;
 }
 
-double Lexicon::process (double inL, double inR, bool stereo) noexcept
+// Parameter glide (each smoother advances twice per sample); the
+// coefficients are only recomputed when their frequency moved.
+void Lexicon::glideCoefficients() noexcept
 {
-    // 1. Parameter glide (each smoother advances twice per sample); the
-    // coefficients are only recomputed when their frequency moved.
     auto glide = [this] (ParamSmoother& smoother, double target, double& last, float& coefficient)
     {
         const double f = smoother.next (target);
@@ -314,9 +316,11 @@ double Lexicon::process (double inL, double inR, bool stereo) noexcept
     glide (lowCutSmoother, lowCut, lastLowR, lowCutR.coefficient);
     glide (highCutSmoother, highCut, lastHighL, highCutL.coefficient);
     glide (highCutSmoother, highCut, lastHighR, highCutR.coefficient);
-    const double d = (float) decaySmoother.next (decay);
+}
 
-    // 2. A tiny dither that follows the input's low end.
+// A tiny dither that follows the input's low end.
+double Lexicon::addDither (double inL) noexcept
+{
     noiseFilter.process ((float) inL);
     if (size == size)
     {
@@ -330,6 +334,87 @@ double Lexicon::process (double inL, double inR, bool stereo) noexcept
         n = std::clamp (n, 0.0, 0.031622776601683791);
         inL += (double) noiseFilter.state * n * noiseGain;
     }
+    return inL;
+}
+
+void Lexicon::updateSilenceLength() noexcept
+{
+    size_t longest = std::max (preDelayL.getRingLength(), preDelayR.getRingLength());
+    for (const auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
+        for (const auto& line : *group)
+            longest = std::max (longest, line.getRingLength());
+    // A step's writes are zeros when it and the step before wrote zeros.
+    silenceLength = longest + 2;
+}
+
+// After a step: the inputs, every line's output and every filter state are
+// zero, so everything this step wrote was zero (given the step before was
+// such a step too).
+bool Lexicon::heldOnlyZeros (double inL, double inR) const noexcept
+{
+    if (inL != 0.0 || inR != 0.0)
+        return false;
+    for (const auto* f : { &highCutL, &highCutR, &dampingFilters[0], &dampingFilters[1], &noiseFilter })
+        if (f->state != 0.0f)
+            return false;
+    if (lowCutL.state != 0.0f || lowCutR.state != 0.0f)
+        return false;
+    if (preDelayL.getLastOutput() != 0.0 || preDelayR.getLastOutput() != 0.0)
+        return false;
+    for (const auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
+        for (const auto& line : *group)
+            if (line.getLastOutput() != 0.0)
+                return false;
+    return true;
+}
+
+// Every ring and filter state is zero and so is the input: every signal
+// inside is a zero, the taps sum to +0, and only what keeps a state of its
+// own moves on (glides, dither, modulators, line positions).
+double Lexicon::processSilence (double inL, double inR) noexcept
+{
+    ++silentSteps;
+    glideCoefficients();
+    decaySmoother.next (decay);
+    inL = addDither (inL);
+
+    for (auto* line : { &preDelayL, &preDelayR })
+        line->advanceSilent();
+    for (auto* group : { &inputL, &inputR })
+        for (auto& line : *group)
+            line.advanceSilent();
+
+    tankAllpass[0].setTargetDelay ((double) (float) (lfo1.process() * excursion) + centres[0]);
+    tankAllpass[0].advanceSilent();
+    tankDelay[0].advanceSilent();
+    tankAllpass[1].setTargetDelay ((double) (float) (lfo3.process() * excursion) + centres[1]);
+    tankAllpass[1].advanceSilent();
+    tankDelay[1].advanceSilent();
+    tankAllpass[2].setTargetDelay ((double) (float) (lfo2.process() * excursion) + centres[2]);
+    tankAllpass[2].advanceSilent();
+    tankDelay[2].advanceSilent();
+    tankAllpass[3].setTargetDelay ((double) (float) (lfo4.process() * excursion) + centres[3]);
+    tankAllpass[3].advanceSilent();
+    tankDelay[3].advanceSilent();
+
+    const double wet = (double) 0.0f;
+    const double dry = (float) (1.0 - effectMix);
+    lastOutput[0] = wet * effectMix + dry * inL;
+    lastOutput[1] = wet * effectMix + dry * inR;
+    return lastOutput[0];
+}
+
+double Lexicon::process (double inL, double inR, bool stereo) noexcept
+{
+    if (stereo && skipSilence && quietSteps >= silenceLength && inL == 0.0 && inR == 0.0)
+        return processSilence (inL, inR);
+
+    // 1. Parameter glide.
+    glideCoefficients();
+    const double d = (float) decaySmoother.next (decay);
+
+    // 2. Dither.
+    inL = addDither (inL);
 
     // 3., 4. Input diffusion.
     auto diffuse = [this] (DelayL& preDelay, OnePoleHP& low, OnePoleLP& high, std::array<DelayL, 4>& lines,
@@ -379,6 +464,12 @@ double Lexicon::process (double inL, double inR, bool stereo) noexcept
     const double outR = (double) wetR * effectMix + dry * (stereo ? inR : inL);
     lastOutput[0] = outL;
     lastOutput[1] = outR;
+
+    // A mono step leaves the right lines as they were.
+    if (stereo && heldOnlyZeros (inL, inR))
+        quietSteps = std::min (quietSteps + 1, silenceLength);
+    else
+        quietSteps = 0;
     return outL;
 }
 } // namespace stk

@@ -104,6 +104,12 @@ public:
     // Silences every line and filter state.
     void clearTail() noexcept;
 
+    // A plate whose every line was fed only zeros for longer than it is
+    // long holds nothing: a zero input then takes a short step with the same
+    // output. Off, every step runs in full (for the tests that compare both).
+    bool skipSilence = true;
+    long long silentSteps = 0;
+
 private:
     double allpass (DelayL& line, double coefficient, double x) noexcept
     {
@@ -116,6 +122,12 @@ private:
     double dividedRate() const noexcept { return context->getDividedRate(); }
     float coefficientFor (double hz) const noexcept;
     void updateCoefficients() noexcept;
+
+    void glideCoefficients() noexcept;
+    double addDither (double inL) noexcept;
+    double processSilence (double inL, double inR) noexcept;
+    bool heldOnlyZeros (double inL, double inR) const noexcept;
+    void updateSilenceLength() noexcept;
 
     double scale = 1.0;
     double preDelaySeconds = 0.0;
@@ -141,6 +153,11 @@ private:
 
     ParamSmoother highCutSmoother, lowCutSmoother;
     double lastLowL = -1.0, lastLowR = -1.0, lastHighL = -1.0, lastHighR = -1.0;
+
+    // Steps in a row that wrote only zeros, and how many make the longest
+    // ring all zeros.
+    size_t quietSteps = 0;
+    size_t silenceLength = 0;
 };
 } // namespace stk
 

@@ -67,6 +67,22 @@ public:
 
     FrameBuffer& process (FrameBuffer& frames, uint32_t channel) override;
 
+    // A step of a line that holds only zeros, fed a zero: the positions and
+    // the delay move on as in process, the ring is left alone.
+    void advanceSilent() noexcept
+    {
+        if (smoothing)
+            glide();
+        const size_t length = inputs.getFrames();
+        if (++writeIndex == length)
+            writeIndex = 0;
+        if (++readIndex == length)
+            readIndex = 0;
+        lastOutput[0] = 0.0;
+    }
+
+    size_t getRingLength() const noexcept { return inputs.getFrames(); }
+
     bool smoothing = false;
 
 private:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 using namespace vimbo::test;
@@ -248,4 +249,57 @@ TEST (PlateReverb, LinesAreSizedOnceForTheLargestRate)
     p.unit.prepare ({ stk::Lexicon::largestRate, 512, 2 });
     EXPECT_GE ((double) lexicon.getTankDelay (0).getMaximumDelay(), lexicon.getScale() * 4453.0);
     EXPECT_GE ((double) lexicon.getTankAllpass (3).getMaximumDelay(), lexicon.getScale() * (2656.0 + 8.0));
+}
+
+TEST (PlateReverb, SilentPlateTakesShortStepsWithTheSameOutput)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // Sound, silence until the plate holds nothing, settings changed while
+    // it is silent, sound again: the plate that takes the short steps gives
+    // every sample of the one that never does.
+    struct Case { double rate; float amount; int32_t size; int channels; };
+    for (const auto c : { Case { 48000.0, 0.0f, 0, 2 }, Case { 48000.0, 0.0f, 1, 2 }, Case { 48000.0, 0.0f, 2, 1 } })
+    {
+        Plate shortSteps (c.rate, c.amount), fullSteps (c.rate, c.amount);
+        fullSteps.lexicon().skipSilence = false;
+
+        juce::Random random (11);
+        std::vector<double> burst ((size_t) (0.2 * c.rate));
+        for (auto& v : burst)
+            v = 0.8 * (2.0 * random.nextDouble() - 1.0);
+        const std::vector<double> quiet ((size_t) (0.5 * c.rate), 0.0);
+
+        std::vector<double> a, b;
+        auto both = [&] (const std::vector<double>& in)
+        {
+            const auto x = shortSteps.run (in, nullptr, nullptr, c.channels);
+            const auto y = fullSteps.run (in, nullptr, nullptr, c.channels);
+            a.insert (a.end(), x.begin(), x.end());
+            b.insert (b.end(), y.begin(), y.end());
+        };
+        auto resize = [&] (int32_t mode)
+        {
+            shortSteps.unit.getReverbPart()->getPlate().setSize (mode);
+            fullSteps.unit.getReverbPart()->getPlate().setSize (mode);
+        };
+
+        resize (c.size);
+        both (burst);
+        for (int i = 0; i < 600 && shortSteps.lexicon().silentSteps == 0; ++i)
+            both (quiet);
+        ASSERT_GT (shortSteps.lexicon().silentSteps, 0) << c.rate << " " << c.amount;
+
+        resize ((c.size + 1) % 3);
+        shortSteps.unit.setParameter (c.amount + 30.0f);
+        fullSteps.unit.setParameter (c.amount + 30.0f);
+        both (quiet);
+        both (burst);
+        both (quiet);
+
+        EXPECT_EQ (fullSteps.lexicon().silentSteps, 0);
+        ASSERT_EQ (a.size(), b.size());
+        EXPECT_EQ (std::memcmp (a.data(), b.data(), a.size() * sizeof (double)), 0) << c.rate << " " << c.amount;
+        EXPECT_GT (peakAbs (a.data() + a.size() - quiet.size(), quiet.size()), 1e-4);
+    }
 }
