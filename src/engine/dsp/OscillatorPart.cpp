@@ -40,3 +40,135 @@ void OscillatorPart::setPhase (float p) noexcept
     for (auto* osc : { &sawOsc, &rectOsc, &triangleOsc, &sineOsc })
         osc->setPhase (v);
 }
+
+// render's steps for a whole span, specialised on the waveforms read, with
+// the master phase, the jitter generator and its smoother held in locals.
+template <bool readSaw, bool readRect, bool readTriangle, bool readSine>
+void OscillatorPart::renderSpan (const Span& span) noexcept
+{
+    double p = sineOsc.getPhase();
+    double lastRead = p;
+    bool restarted = false;
+    stk::Random15 rng = random;
+    const float jitterCoefficient = sineOsc.jitterSmoother.coefficient;
+    float jitterState = sineOsc.jitterSmoother.state;
+    const float scale = mode == 1 ? 1.0f : (mode == 2 ? 1.005f : 1.001f);
+    float last[4] = { lastOutputs[0], lastOutputs[1], lastOutputs[2], lastOutputs[3] };
+
+    for (int32_t i = span.start; i < span.end; ++i)
+    {
+        if (span.restart != nullptr && span.restart[i] == 1)
+        {
+            p = 0.0;
+            restarted = true;
+        }
+
+        const float frequency = span.frequency[i];
+        const float f = frequency > minFrequency ? std::min (frequency, maxFrequency) : minFrequency;
+        float inc = inverseRate * f;
+        inc = inc > 0.0f ? std::min (inc, 1.0f) : 0.0f;
+
+        if constexpr (readSaw)
+        {
+            sawOsc.setIncrement (inc);
+            last[0] = sawOsc.read (p);
+            span.saw[i] = last[0];
+        }
+
+        if constexpr (readTriangle)
+        {
+            triangleOsc.setIncrement (inc);
+            last[2] = triangleOsc.read (p);
+            span.triangle[i] = last[2];
+        }
+
+        if constexpr (readSine)
+        {
+            sineOsc.setIncrement (inc);
+            last[3] = -fastTanh (1.2f * sineOsc.read (p)) * scale;
+            span.sine[i] = last[3];
+        }
+
+        if constexpr (readRect)
+        {
+            rectOsc.setIncrement (inc);
+            const double w = (double) span.width[i];
+            const double offset = w >= -1.0 ? std::min (w, 1.0) : -1.0;
+            const double shifted = std::min (1.0, std::max (0.0, fraction (p + offset)));
+            last[1] = -(rectOsc.read (p) - rectOsc.read (shifted));
+            span.rect[i] = last[1];
+        }
+
+        const double q = p + (double) inc;
+        const double jitter = ((double) rng.next() / 32767.0 * 0.5 - 0.25) * (double) inc;
+        jitterState = (float) ((1.0 - (double) jitterCoefficient) * jitter
+                               + (double) jitterCoefficient * (double) jitterState);
+        const double next = fraction (q + (double) jitterState);
+        if (span.wraps != nullptr)
+            span.wraps[i] = next < p ? 1 : 0;
+        lastRead = p;
+        p = next;
+    }
+
+    // The state render leaves: the phases the waveforms were read at (or the
+    // restart's 0 for those not read), the rectangle's offset, the outputs.
+    random = rng;
+    sineOsc.jitterSmoother.state = jitterState;
+    sineOsc.setPhase (p);
+    const double readPhase = span.end > span.start ? lastRead : 0.0;
+    auto settle = [&] (WTableOsc& osc, bool read)
+    {
+        if (read && span.end > span.start)
+            osc.setPhase (readPhase);
+        else if (restarted)
+            osc.setPhase (0.0);
+    };
+    settle (sawOsc, readSaw);
+    settle (triangleOsc, readTriangle);
+    settle (rectOsc, readRect);
+    if (readRect && span.end > span.start)
+    {
+        const double w = (double) span.width[span.end - 1];
+        rectOsc.setOffset (w >= -1.0 ? std::min (w, 1.0) : -1.0);
+    }
+    if (span.end > span.start)
+        width = span.width[span.end - 1];
+    for (int k = 0; k < 4; ++k)
+        lastOutputs[k] = last[k];
+}
+
+void OscillatorPart::renderBlock (int32_t start, int32_t end, const float* frequency, const float* widths,
+                                  const int32_t* restart, double* saw, double* rect, double* triangle,
+                                  double* sine, int32_t* wraps) noexcept
+{
+    if (! prepared)
+    {
+        for (int32_t i = start; i < end; ++i)
+        {
+            if (restart != nullptr && restart[i] == 1)
+                setPhase (0.0f);
+            width = widths[i];
+            render (frequency[i], saw != nullptr ? saw + i : nullptr, rect != nullptr ? rect + i : nullptr,
+                    triangle != nullptr ? triangle + i : nullptr, sine != nullptr ? sine + i : nullptr);
+            const bool wrapped = takeCycleFlag();
+            if (wraps != nullptr)
+                wraps[i] = wrapped ? 1 : 0;
+        }
+        return;
+    }
+
+    using Renderer = void (OscillatorPart::*) (const Span&) noexcept;
+    static constexpr Renderer renderers[16] = {
+        &OscillatorPart::renderSpan<false, false, false, false>, &OscillatorPart::renderSpan<true, false, false, false>,
+        &OscillatorPart::renderSpan<false, true, false, false>,  &OscillatorPart::renderSpan<true, true, false, false>,
+        &OscillatorPart::renderSpan<false, false, true, false>,  &OscillatorPart::renderSpan<true, false, true, false>,
+        &OscillatorPart::renderSpan<false, true, true, false>,   &OscillatorPart::renderSpan<true, true, true, false>,
+        &OscillatorPart::renderSpan<false, false, false, true>,  &OscillatorPart::renderSpan<true, false, false, true>,
+        &OscillatorPart::renderSpan<false, true, false, true>,   &OscillatorPart::renderSpan<true, true, false, true>,
+        &OscillatorPart::renderSpan<false, false, true, true>,   &OscillatorPart::renderSpan<true, false, true, true>,
+        &OscillatorPart::renderSpan<false, true, true, true>,    &OscillatorPart::renderSpan<true, true, true, true>
+    };
+    const int index = (saw != nullptr ? 1 : 0) | (rect != nullptr ? 2 : 0) | (triangle != nullptr ? 4 : 0)
+                    | (sine != nullptr ? 8 : 0);
+    (this->*renderers[index]) ({ start, end, frequency, widths, restart, saw, rect, triangle, sine, wraps });
+}

@@ -26,6 +26,14 @@ public:
     // reads. Before the first prepare it writes the last outputs (zeros).
     void render (float frequency, double* saw, double* rect, double* triangle, double* sine) noexcept;
 
+    // Samples [start, end) of a block, the same as render per sample with the
+    // rectangle width widths[i] and, where restart (if not null) holds 1, the
+    // phase set to 0 first. wraps (if not null) gets 1 where the master phase
+    // wrapped and 0 elsewhere; the cycle flag is left clear.
+    void renderBlock (int32_t start, int32_t end, const float* frequency, const float* widths,
+                      const int32_t* restart, double* saw, double* rect, double* triangle, double* sine,
+                      int32_t* wraps) noexcept;
+
     void resetPhase() noexcept;
     void setPhase (float p) noexcept;
 
@@ -51,6 +59,22 @@ public:
     float inverseRate = 1.0f / 44100.0f;
 
 private:
+    struct Span
+    {
+        int32_t start, end;
+        const float* frequency;
+        const float* width;
+        const int32_t* restart;
+        double* saw;
+        double* rect;
+        double* triangle;
+        double* sine;
+        int32_t* wraps;
+    };
+
+    template <bool readSaw, bool readRect, bool readTriangle, bool readSine>
+    void renderSpan (const Span& span) noexcept;
+
     static double fraction (double x) noexcept
     {
         if (x >= 0.0 && x < 1.0)
@@ -89,7 +113,6 @@ inline void OscillatorPart::render (float frequency, double* saw, double* rect, 
     // The sine oscillator carries the master phase; only the waveforms asked
     // for are read.
     const double p = sineOsc.getPhase();
-    sineOsc.setIncrement (inc);
 
     if (saw != nullptr)
     {
@@ -109,6 +132,7 @@ inline void OscillatorPart::render (float frequency, double* saw, double* rect, 
 
     if (sine != nullptr)
     {
+        sineOsc.setIncrement (inc);
         const float scale = mode == 1 ? 1.0f : (mode == 2 ? 1.005f : 1.001f);
         lastOutputs[3] = -fastTanh (1.2f * sineOsc.read (p)) * scale;
         *sine = lastOutputs[3];

@@ -27,7 +27,9 @@ public:
         if (inc != increment || table == nullptr)
         {
             increment = inc;
-            selectTable();
+            // The table only changes when the increment leaves its range.
+            if (! (inc >= tableLow && inc < tableHigh))
+                selectTable();
         }
     }
 
@@ -42,7 +44,7 @@ public:
     // The table chosen by the increment, read at phase x by linear interpolation.
     float read (double x) const noexcept
     {
-        if (table == nullptr || table->samples == nullptr || table->length <= 0)
+        if (samples == nullptr)
             return 0.0f;
 
         double f = x;
@@ -53,24 +55,38 @@ public:
                 f = 0.0;
         }
 
-        const double position = f * (double) table->length;
+        const double position = f * tableLength;
         const int32_t i = (int32_t) position;
-        const float* s = table->samples;
+        const float* s = samples;
         return (float) ((double) s[i] + (double) (s[i + 1] - s[i]) * (position - (double) i));
     }
 
     OnePoleLP jitterSmoother;
 
 private:
+    // Chooses the table for the increment and keeps the range of increments
+    // that choose it, its samples and its length.
     void selectTable() noexcept
     {
+        samples = nullptr;
+        tableLength = 0.0;
         if (tableSet == nullptr || tableSet->count <= 0)
         {
             table = nullptr;
+            tableLow = 1.0;
+            tableHigh = 0.0;
             return;
         }
         const int32_t hint = table != nullptr ? (int32_t) (table - tableSet->tables) : 0;
-        table = &tableSet->tables[tableSet->findTable (increment, hint)];
+        const int32_t index = tableSet->findTable (increment, hint);
+        table = &tableSet->tables[index];
+        tableLow = index > 0 ? tableSet->tables[index - 1].topFreq : -HUGE_VAL;
+        tableHigh = index < tableSet->count - 1 ? table->topFreq : HUGE_VAL;
+        if (table->samples != nullptr && table->length > 0)
+        {
+            samples = table->samples;
+            tableLength = (double) table->length;
+        }
     }
 
     double phase = 0.0;
@@ -78,4 +94,7 @@ private:
     double offset = 0.0;
     const WaveTableSet* tableSet = nullptr;
     const WaveTableSet::Table* table = nullptr;
+    const float* samples = nullptr;   // null while no table can be read
+    double tableLength = 0.0;
+    double tableLow = 1.0, tableHigh = 0.0;   // the increments that choose the table
 };

@@ -284,35 +284,38 @@ void VoiceOscillator::process()
     const bool hardSync = syncInputPresent != 0 && sync != 0 && syncInput != nullptr && syncInput->syncBuffer != nullptr;
     bool live = true;
 
+    // The controls first (they do not depend on the rendered samples), then
+    // the part renders the block with them.
+    std::array<float, blockSize> frequencies, widths;
     for (int32_t i = 0; i < blockSize; ++i)
     {
         sampleIndex = i;
-        const auto n = (size_t) i;
-
-        if (hardSync && syncInput->syncBuffer[i] == 1)
-            unit.setPhase (0.0f);
-
         if (live)
             live = controlStep();
-
-        if (retriggerMark == 0)
-        {
-            part.render ((float) frequency, wantSaw ? &sawBuf[n] : nullptr, wantRect ? &rectBuf[n] : nullptr,
-                         wantTri ? &triBuf[n] : nullptr, wantSine ? &sineBuf[n] : nullptr);
-            if (enabled == 0)
-                sawBuf[n] = triBuf[n] = sineBuf[n] = rectBuf[n] = 0.0;
-
-            const bool wrapped = part.takeCycleFlag();
-            if (syncUseCount != 0)
-                syncBuffer[n] = wrapped ? 1 : 0;
-        }
-        else if (syncUseCount != 0)
-        {
-            syncBuffer[n] = 0;
-        }
-
-        retriggerMark = 0;
+        frequencies[(size_t) i] = (float) frequency;
+        widths[(size_t) i] = part.width;
     }
+
+    // A retrigger mark skips the block's first sample.
+    int32_t start = 0;
+    if (retriggerMark != 0)
+    {
+        if (hardSync && syncInput->syncBuffer[0] == 1)
+            unit.setPhase (0.0f);
+        if (syncUseCount != 0)
+            syncBuffer[0] = 0;
+        retriggerMark = 0;
+        start = 1;
+    }
+
+    part.renderBlock (start, blockSize, frequencies.data(), widths.data(), hardSync ? syncInput->syncBuffer : nullptr,
+                      wantSaw ? sawBuf.data() : nullptr, wantRect ? rectBuf.data() : nullptr,
+                      wantTri ? triBuf.data() : nullptr, wantSine ? sineBuf.data() : nullptr,
+                      syncUseCount != 0 ? syncBuffer.data() : nullptr);
+
+    if (enabled == 0)
+        for (auto* buffer : { &sawBuf, &rectBuf, &triBuf, &sineBuf })
+            std::fill (buffer->begin() + start, buffer->end(), 0.0);
 
     if (mainInUse != 0)
     {
