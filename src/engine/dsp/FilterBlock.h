@@ -24,6 +24,8 @@ public:
     virtual int reserved() const { return 0; }
 };
 
+struct FilterLanes;
+
 namespace R_618B
 {
 // Input gain and a 10 Hz DC blocker, then one of five filter models with
@@ -82,6 +84,8 @@ public:
     IBlock* auxiliary[3] { nullptr, nullptr, nullptr };
 
 private:
+    friend struct ::FilterLanes;   // steps several blocks' state-variable path side by side
+
     void updateCoefficients() noexcept;
 
     // The state-variable model (the voice filters' one) is a final class

@@ -38,6 +38,8 @@ protected:
     static double finiteOr (double v, double fallback) noexcept { return std::isfinite (v) ? v : fallback; }
 };
 
+struct FilterLanes;
+
 // Trapezoidal state-variable filter with a soft limit on every node. The
 // damping k = 2 - 2 x resonance goes negative above resonance 1 (the sound of
 // the highest resonance), so the integrator states are bounded to recover at once.
@@ -102,6 +104,8 @@ public:
     long long coefficientUpdates = 0;
 
 private:
+    friend struct FilterLanes;   // steps several filters side by side
+
     void updateCoefficients (double cutoffHz, double resonance, double r) noexcept;
 
     // 8 tanh (u / 8): a soft limit at +-8.

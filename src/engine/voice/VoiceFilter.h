@@ -16,6 +16,7 @@
 // Single-threaded: everything runs on the audio thread or while no block
 // renders. All storage is held by value; nothing here allocates.
 namespace R_618B { class FilterBlock; }
+struct FilterLanes;
 
 class VoiceFilter
 {
@@ -58,6 +59,13 @@ public:
     static constexpr int32_t maxBatch = 16;
     static void processBatch (VoiceFilter* const* filters, int32_t count) noexcept;
 
+    // A batch of state-variable filters runs in packed (AVX) arithmetic, four
+    // filters per instruction, where the processor has it; the results are
+    // the same as the scalar path's, sample for sample. Off, every batch takes
+    // the scalar path (for the tests that compare the two).
+    static void setPackedPathEnabled (bool on) noexcept;
+    static bool isPackedPathAvailable() noexcept;
+
     const PortRecord* takeOutput() noexcept;
     void giveBackOutput() noexcept;
 
@@ -80,6 +88,7 @@ public:
     ModInput audioIn, cutoffIn, resonanceIn;
 
 private:
+    friend struct FilterLanes;
     using Block = std::array<float, maxBlockSize>;
 
     // Gathers a modulation list into buffer and its smoothed constant;
@@ -90,6 +99,8 @@ private:
     // sample loop follows) and one sample of the loop.
     bool beginProcess() noexcept;
     void processSample (int32_t i) noexcept;
+    // The sample's cutoff and resonance (the start of processSample).
+    void prepareSample (int32_t i) noexcept;
     void primeAmounts() noexcept;
 
     int32_t initialised = 0;

@@ -4,6 +4,12 @@
 #include "helpers/TestPort.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
 
 using namespace vimbo::test;
 
@@ -283,4 +289,122 @@ TEST (VoiceFilter, InactiveOrWithoutAudioTheOutputIsSilent)
     f.audioIn.disconnect (1);
     f.run (audio, sine (500.0, rate, B, 0.5));
     EXPECT_EQ (f.getOutputBuffer()[20], 0.0f);
+}
+
+namespace
+{
+    // A batch of voice filters with their own sources, for the comparison of
+    // the packed and the scalar batch path.
+    struct BatchCase
+    {
+        const char* name;
+        int filters;
+        float amplitude;            // of the audio sources (large ones reach fastTanh's exp branch)
+        float resonance;
+        float cutoffSemitones;      // per-sample cutoff modulation depth (0: none)
+        float resonanceModulation;  // per-block resonance modulation depth
+        float gain;
+        bool uncached = false;      // coefficients recomputed every sample
+        bool follow = false;        // every other filter follows an external cutoff
+        bool gaps = false;          // the audio stops for long stretches (silent filters) and returns
+        bool nonFinite = false;     // NaN and infinity in the audio
+    };
+
+    struct Batch
+    {
+        std::vector<std::unique_ptr<Vcf>> filters;
+        std::vector<VoiceFilter*> pointers;
+
+        Batch (const BatchCase& c, std::vector<std::unique_ptr<Source>>& audio, Source& lfo, Source& envelope)
+        {
+            for (int f = 0; f < c.filters; ++f)
+            {
+                auto vcf = std::make_unique<Vcf> (150.0f * (float) (f + 1), c.resonance, f % 4);
+                vcf->setParams (150.0f * (float) (f + 1), c.resonance, f % 4, c.gain);
+                vcf->connect (VoiceFilter::audioInputKind, *audio[(size_t) f], 1.0f);
+                if (c.cutoffSemitones != 0.0f)
+                    vcf->connect (VoiceFilter::cutoffInputKind, lfo, c.cutoffSemitones * (float) (f % 3 + 1) / 3.0f, 2);
+                if (c.resonanceModulation != 0.0f)
+                    vcf->connect (VoiceFilter::resonanceInputKind, envelope, c.resonanceModulation, 3);
+                vcf->getUnit().getFilterPart()->block.getStateVariable().cacheCoefficients = ! c.uncached;
+                pointers.push_back (vcf.get());
+                filters.push_back (std::move (vcf));
+            }
+        }
+    };
+}
+
+TEST (VoiceFilter, PackedBatchMatchesTheScalarPathBitForBit)
+{
+    if (! VoiceFilter::isPackedPathAvailable())
+        GTEST_SKIP() << "no packed path on this processor";
+
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const BatchCase cases[] = {
+        { "sixteen, moderate", 16, 0.5f, 0.4f, 0.0f, 0.0f, 1.0f },
+        { "sixteen, per-sample cutoff and loud", 16, 6.0f, 0.8f, 24.0f, 0.3f, 1.0f },
+        { "seven (a partial group), full resonance, driven", 7, 20.0f, 1.0f, 36.0f, 1.0f, 0.7f },
+        { "two, uncached coefficients", 2, 1.0f, 0.6f, 12.0f, 0.0f, 1.0f, true },
+        { "thirteen following and held cutoffs", 13, 2.0f, 0.5f, 0.0f, 0.2f, 1.0f, false, true },
+        { "nine with silent stretches", 9, 1.5f, 0.9f, 12.0f, 0.0f, 1.0f, false, false, true },
+        { "sixteen with NaN, infinity and overflowing gain", 16, 3.0e3f, 0.7f, 48.0f, 0.5f, 1.0e36f, false, false, false, true },
+    };
+
+    juce::ScopedNoDenormals noDenormals;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<std::unique_ptr<Source>> audio;
+        for (int f = 0; f < c.filters; ++f)
+            audio.push_back (std::make_unique<Source>());
+        Source lfo, envelope (PortRecord::perBlock);
+        Batch packed (c, audio, lfo, envelope), scalar (c, audio, lfo, envelope);
+
+        for (int block = 0; block < 400; ++block)
+        {
+            const bool quiet = c.gaps && (block / 60) % 2 == 1;
+            for (int f = 0; f < c.filters; ++f)
+                for (int i = 0; i < B; ++i)
+                {
+                    const int t = block * B + i;
+                    // A saw per filter, each at its own pitch.
+                    const double phase = std::fmod (t * (0.003 + 0.0011 * f), 1.0);
+                    float x = quiet ? 0.0f : c.amplitude * (float) (2.0 * phase - 1.0);
+                    if (c.nonFinite && (t + 31 * f) % 997 == 0)
+                        x = (t / 997) % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : ((t / 997) % 3 == 1 ? inf : -inf);
+                    audio[(size_t) f]->values[(size_t) i] = x;
+                }
+            for (int i = 0; i < B; ++i)
+                lfo.values[(size_t) i] = (float) std::sin (0.0007 * (block * B + i)) + (block % 50 < 10 ? 0.0f : 0.25f);
+            envelope.fill ((float) std::exp (-(block % 80) / 20.0));
+
+            for (auto* batch : { &packed, &scalar })
+                for (size_t f = 1; c.follow && f < batch->filters.size(); f += 2)
+                {
+                    batch->filters[f]->setExternalCutoff (1);
+                    for (int i = 0; i < B; ++i)   // held over stretches of samples, moving between them
+                        batch->filters[f]->setCutoffAt (i, 300.0 + 40.0 * (double) f + (double) ((block * B + i) / 16 % 7) * 250.0);
+                }
+
+            VoiceFilter::setPackedPathEnabled (true);
+            VoiceFilter::processBatch (packed.pointers.data(), c.filters);
+            VoiceFilter::setPackedPathEnabled (false);
+            VoiceFilter::processBatch (scalar.pointers.data(), c.filters);
+
+            for (int f = 0; f < c.filters; ++f)
+            {
+                const auto* a = packed.filters[(size_t) f]->getOutputBuffer();
+                const auto* b = scalar.filters[(size_t) f]->getOutputBuffer();
+                ASSERT_EQ (std::memcmp (a, b, sizeof (float) * B), 0) << "filter " << f << ", block " << block;
+                ASSERT_EQ (packed.filters[(size_t) f]->getCurrentCutoff(), scalar.filters[(size_t) f]->getCurrentCutoff());
+            }
+        }
+        VoiceFilter::setPackedPathEnabled (true);
+
+        // The workload sounded.
+        float peak = 0.0f;
+        for (auto& f : packed.filters)
+            peak = std::max (peak, std::abs (f->getOutputBuffer()[B - 1]));
+        EXPECT_GT (peak, 0.0f);
+    }
 }
