@@ -1,4 +1,5 @@
-// Costs of the voice filters: 16 voices with VCF1 active, and how much of it
+// Costs of the voice filters: 16 voices with VCF1 active run as one batch (as
+// the engine runs them), on the packed and the scalar path, and how much of it
 // is the per-sample coefficient update of the state-variable model.
 // Run by hand: ./build/bench/vimbo_filter_bench
 #include "engine/dsp/FilterBlock.h"
@@ -69,6 +70,10 @@ namespace
             filters.push_back (std::move (f));
         }
 
+        std::array<VoiceFilter*, voices> batch {};
+        for (int v = 0; v < voices; ++v)
+            batch[(size_t) v] = filters[(size_t) v].get();
+
         // Let the smoothers of the fixed case settle before timing.
         const auto settle = (int64_t) (0.5 * rate / B);
         const auto blocks = (int64_t) (seconds * rate / B);
@@ -90,11 +95,9 @@ namespace
                 phase += 110.0 / rate;
             }
             env.values.fill ((float) std::exp (-(double) ((b + settle) % 400) / 80.0));
+            VoiceFilter::processBatch (batch.data(), voices);
             for (auto& f : filters)
-            {
-                f->process();
                 sink += f->getOutputBuffer()[7];
-            }
         }
         const double elapsed = std::chrono::duration<double> (Clock::now() - start).count();
         long long updates = -updatesBefore;
@@ -110,13 +113,20 @@ namespace
 int main()
 {
     std::printf ("VoiceFilter: %zu bytes each, %.1f KB for 32\n\n", sizeof (VoiceFilter), 32.0 * sizeof (VoiceFilter) / 1024.0);
-    std::printf ("16 voices with VCF1 active (state-variable model), share of real time on one core:\n");
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const Load load : { Load::fixed, Load::fixedUncached, Load::blockModulated, Load::sampleModulated })
-        {
-            const auto r = run (rate, load, 4.0);
-            std::printf ("  %6.0f Hz  %s  %6.2f %%  (%.1f ns per filter sample, %.2f coefficient updates per sample)\n",
-                         rate, nameOf (load), r.share * 100.0, r.share / rate / 16.0 * 1e9, r.updatesPerSample);
-        }
+    std::printf ("16 voices with VCF1 active (state-variable model) run as one batch, share of real time on one core:\n");
+    for (const bool packed : { true, false })
+    {
+        if (packed && ! VoiceFilter::isPackedPathAvailable())
+            continue;
+        VoiceFilter::setPackedPathEnabled (packed);
+        std::printf ("%s path\n", packed ? "packed (AVX)" : "scalar");
+        for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+            for (const Load load : { Load::fixed, Load::fixedUncached, Load::blockModulated, Load::sampleModulated })
+            {
+                const auto r = run (rate, load, 4.0);
+                std::printf ("  %6.0f Hz  %s  %6.2f %%  (%.1f ns per filter sample, %.2f coefficient updates per sample)\n",
+                             rate, nameOf (load), r.share * 100.0, r.share / rate / 16.0 * 1e9, r.updatesPerSample);
+            }
+    }
     return 0;
 }

@@ -197,3 +197,20 @@ TEST (RenderChecksum, FullPatchRendersBitExact)
         EXPECT_EQ (sum, w.expected) << w.name << ": checksum 0x" << std::hex << sum << " (peak " << std::dec << peak << ")";
     }
 }
+
+TEST (RenderChecksum, ScalarFilterPathRendersTheSameSums)
+{
+    // The voice filters' packed batch path (taken above where the processor
+    // has it) and the scalar path give the same samples.
+    if (! VoiceFilter::isPackedPathAvailable())
+        GTEST_SKIP() << "no packed path: the test above ran the scalar path";
+
+    VoiceFilter::setPackedPathEnabled (false);
+    for (const auto& w : workloads)
+    {
+        SCOPED_TRACE (w.name);
+        const auto sum = checksumOf (renderWorkload (w.factor, w.options, w.hostSamples, w.silenceFrom, w.returnAt));
+        EXPECT_EQ (sum, w.expected) << w.name << ": checksum 0x" << std::hex << sum;
+    }
+    VoiceFilter::setPackedPathEnabled (true);
+}
