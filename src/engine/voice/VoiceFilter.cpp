@@ -397,7 +397,7 @@ bool VoiceFilter::isPackedPathAvailable() noexcept
 // FilterBlock::processSample, SVFilter::process; this file is compiled without
 // FMA contraction), so the results are identical bit for bit. Whatever needs
 // a library call or is rare runs on the lane's own objects: the per-sample
-// controls, the coefficient update (tan), fastTanh's exp branch and the
+// controls, the tan of the coefficient update, fastTanh's exp branch and the
 // restart after a non-finite output.
 //
 // The lanes' state is copied out of the objects at the start of the batch and
@@ -432,15 +432,18 @@ struct FilterLanes
 #if VIMBO_PACKED_FILTERS
     alignas (32) double s1[maxLanes], s2[maxLanes], a1[maxLanes], a2[maxLanes], a3[maxLanes], k[maxLanes];
     alignas (32) double lastCutoff[maxLanes], lastResonance[maxLanes];
+    alignas (32) double rate[maxLanes], limitedCutoff[maxLanes], warp[maxLanes];
+    alignas (32) double argumentCutoff[maxLanes], argumentResonance[maxLanes];
     alignas (32) double lastInput[maxLanes], band[maxLanes], low[maxLanes];
-    alignas (32) double cutoff[maxLanes], resonance[maxLanes];
-    alignas (32) int64_t bandMode[maxLanes], highMode[maxLanes], notchMode[maxLanes], cached[maxLanes];
+    alignas (32) double cutoff[maxLanes];
+    alignas (32) int64_t bandMode[maxLanes], highMode[maxLanes], notchMode[maxLanes], cached[maxLanes], live[maxLanes];
     alignas (16) float cutoffState[maxLanes], cutoffCoefficient[maxLanes];
     alignas (16) float resonanceState[maxLanes], resonanceCoefficient[maxLanes];
     alignas (16) float dcState[maxLanes], dcCoefficient[maxLanes], inputGain[maxLanes];
     alignas (16) float gain[maxLanes], gainTarget[maxLanes], gainSmooth[maxLanes];
     alignas (16) float cutoffTarget[maxLanes], resonanceTarget[maxLanes], input[maxLanes], output[maxLanes];
     VoiceFilter* lane[maxLanes];
+    int32_t updates[maxLanes];
     int32_t count = 0, groups = 0;
 
     void begin (VoiceFilter* const* filters, int32_t n) noexcept
@@ -452,6 +455,7 @@ struct FilterLanes
             if (l < n)
             {
                 lane[l] = filters[l];
+                live[l] = -1;
                 load (l);
                 continue;
             }
@@ -459,7 +463,9 @@ struct FilterLanes
             lane[l] = nullptr;
             s1[l] = s2[l] = a1[l] = a2[l] = a3[l] = k[l] = 0.0;
             lastCutoff[l] = lastResonance[l] = lastInput[l] = band[l] = low[l] = 0.0;
-            bandMode[l] = highMode[l] = notchMode[l] = 0;
+            rate[l] = limitedCutoff[l] = warp[l] = argumentCutoff[l] = argumentResonance[l] = 0.0;
+            bandMode[l] = highMode[l] = notchMode[l] = live[l] = 0;
+            updates[l] = 0;
             cached[l] = -1;
             cutoffState[l] = cutoffCoefficient[l] = resonanceState[l] = resonanceCoefficient[l] = 0.0f;
             dcState[l] = dcCoefficient[l] = 0.0f;
@@ -481,7 +487,21 @@ struct FilterLanes
         auto& m = b.stateVariableModel;
         s1[l] = m.s1;
         s2[l] = m.s2;
-        loadCoefficients (l);
+        a1[l] = m.a1;
+        a2[l] = m.a2;
+        a3[l] = m.a3;
+        k[l] = m.k;
+        rate[l] = m.rate();
+        limitedCutoff[l] = m.cutoff;
+        warp[l] = m.g;
+        argumentCutoff[l] = m.lastCutoffArgument;
+        argumentResonance[l] = m.lastResonanceArgument;
+        updates[l] = 0;
+        // A NaN argument never compares equal: uncached coefficients (or
+        // ones made at another rate) are computed again.
+        const bool valid = m.cacheCoefficients && m.lastRate == rate[l];
+        lastCutoff[l] = valid ? m.lastCutoffArgument : std::numeric_limits<double>::quiet_NaN();
+        lastResonance[l] = m.lastResonanceArgument;
         lastInput[l] = m.lastInput;
         band[l] = m.band;
         low[l] = m.low;
@@ -501,21 +521,6 @@ struct FilterLanes
         gainSmooth[l] = f.gainSmooth;
     }
 
-    // The model's coefficients and the arguments they were made for; a
-    // NaN argument never compares equal, so uncached coefficients (or a
-    // changed rate) always go through setParams.
-    void loadCoefficients (int32_t l) noexcept
-    {
-        const auto& m = lane[l]->filterBlock->stateVariableModel;
-        a1[l] = m.a1;
-        a2[l] = m.a2;
-        a3[l] = m.a3;
-        k[l] = m.k;
-        const bool valid = m.cacheCoefficients && m.lastRate == m.rate();
-        lastCutoff[l] = valid ? m.lastCutoffArgument : std::numeric_limits<double>::quiet_NaN();
-        lastResonance[l] = m.lastResonanceArgument;
-    }
-
     void store (int32_t l) noexcept
     {
         auto& f = *lane[l];
@@ -530,6 +535,20 @@ struct FilterLanes
         b.resonanceSmoother.state = resonanceState[l];
         b.dcBlocker.state = dcState[l];
         f.smoothedGain = gain[l];
+        if (updates[l] != 0)
+        {
+            m.cutoff = limitedCutoff[l];
+            m.g = warp[l];
+            m.k = k[l];
+            m.a1 = a1[l];
+            m.a2 = a2[l];
+            m.a3 = a3[l];
+            m.lastCutoffArgument = argumentCutoff[l];
+            m.lastResonanceArgument = argumentResonance[l];
+            m.lastRate = rate[l];
+            m.coefficientUpdates += updates[l];
+            updates[l] = 0;
+        }
     }
 
     void step (int32_t i) noexcept
@@ -557,6 +576,12 @@ struct FilterLanes
     static __attribute__ ((target ("avx"))) inline __m256d mask (const int64_t* p) noexcept
     {
         return _mm256_castsi256_pd (_mm256_load_si256 (reinterpret_cast<const __m256i*> (p)));
+    }
+
+    // Stores v into the lanes of p that m selects.
+    static __attribute__ ((target ("avx"))) inline void blend (double* p, __m256d v, __m256d m) noexcept
+    {
+        _mm256_store_pd (p, _mm256_blendv_pd (_mm256_load_pd (p), v, m));
     }
 
     // OnePoleLP/OnePoleHP::process: (1 - c) x + c state, in double.
@@ -610,6 +635,42 @@ struct FilterLanes
         return clamp (s, _mm256_set1_pd (-SVFilter::stateBound), _mm256_set1_pd (SVFilter::stateBound));
     }
 
+    // SVFilter::updateCoefficients on the lanes in update: the tan per lane,
+    // the rest packed.
+    __attribute__ ((target ("avx"))) void updateCoefficients (int32_t o, int update, __m256d updating, __m256d c, __m256d r) noexcept
+    {
+        constexpr double pi = 3.141592653589793;
+        _mm256_store_pd (cutoff + o, c);
+        for (int j = 0; j < width; ++j)
+            if ((update & (1 << j)) != 0)
+            {
+                const auto l = o + j;
+                limitedCutoff[l] = SVFilter::clampCutoff (cutoff[l], 20.0, 0.49 * rate[l]);
+                warp[l] = std::tan (limitedCutoff[l] * pi / rate[l]);
+                ++updates[l];
+            }
+
+        const __m256d g = _mm256_load_pd (warp + o);
+        const __m256d two = _mm256_set1_pd (2.0), one = _mm256_set1_pd (1.0), least = _mm256_set1_pd (1e-3);
+        const __m256d finiteR = _mm256_cmp_pd (_mm256_andnot_pd (_mm256_set1_pd (-0.0), r),
+                                               _mm256_set1_pd (std::numeric_limits<double>::infinity()), _CMP_LT_OQ);
+        const __m256d damping = _mm256_sub_pd (two, _mm256_mul_pd (two, _mm256_and_pd (r, finiteR)));
+        __m256d d = _mm256_add_pd (_mm256_mul_pd (_mm256_add_pd (damping, g), g), one);
+        d = _mm256_blendv_pd (d, least, _mm256_cmp_pd (d, least, _CMP_LT_OQ));
+        const __m256d c1 = _mm256_div_pd (one, d);
+        const __m256d c2 = _mm256_mul_pd (c1, g);
+        const __m256d c3 = _mm256_mul_pd (c2, g);
+
+        blend (k + o, damping, updating);
+        blend (a1 + o, c1, updating);
+        blend (a2 + o, c2, updating);
+        blend (a3 + o, c3, updating);
+        blend (argumentCutoff + o, c, updating);
+        blend (argumentResonance + o, r, updating);
+        blend (lastResonance + o, r, updating);
+        blend (lastCutoff + o, c, _mm256_and_pd (updating, mask (cached + o)));
+    }
+
     __attribute__ ((target ("avx"))) void stepGroup (int32_t o) noexcept
     {
         const __m256d zero = _mm256_setzero_pd();
@@ -640,17 +701,9 @@ struct FilterLanes
                                               _mm256_and_pd (_mm256_cmp_pd (state1, zero, _CMP_EQ_OQ), _mm256_cmp_pd (state2, zero, _CMP_EQ_OQ)));
         const __m256d changed = _mm256_or_pd (_mm256_cmp_pd (c, _mm256_load_pd (lastCutoff + o), _CMP_NEQ_UQ),
                                               _mm256_cmp_pd (r, _mm256_load_pd (lastResonance + o), _CMP_NEQ_UQ));
-        if (int update = _mm256_movemask_pd (_mm256_andnot_pd (silent, changed)) & validLanes; update != 0)
-        {
-            _mm256_store_pd (cutoff + o, c);
-            _mm256_store_pd (resonance + o, r);
-            for (int j = 0; j < width; ++j)
-                if ((update & (1 << j)) != 0)
-                {
-                    lane[o + j]->filterBlock->stateVariableModel.setParams (cutoff[o + j], resonance[o + j]);
-                    loadCoefficients (o + j);
-                }
-        }
+        const __m256d updating = _mm256_and_pd (_mm256_andnot_pd (silent, changed), mask (live + o));
+        if (const int update = _mm256_movemask_pd (updating); update != 0)
+            updateCoefficients (o, update, updating, c, r);
 
         // SVFilter::process (processSilence on silent lanes).
         const __m256d d = _mm256_sub_pd (v, state2);

@@ -344,6 +344,7 @@ TEST (VoiceFilter, PackedBatchMatchesTheScalarPathBitForBit)
         { "sixteen, moderate", 16, 0.5f, 0.4f, 0.0f, 0.0f, 1.0f },
         { "sixteen, per-sample cutoff and loud", 16, 6.0f, 0.8f, 24.0f, 0.3f, 1.0f },
         { "seven (a partial group), full resonance, driven", 7, 20.0f, 1.0f, 36.0f, 1.0f, 0.7f },
+        { "eleven swept through a quarter of the rate at the lowest damping", 11, 0.5f, 1.0f, 60.0f, 1.0f, 1.0f },
         { "two, uncached coefficients", 2, 1.0f, 0.6f, 12.0f, 0.0f, 1.0f, true },
         { "thirteen following and held cutoffs", 13, 2.0f, 0.5f, 0.0f, 0.2f, 1.0f, false, true },
         { "nine with silent stretches", 9, 1.5f, 0.9f, 12.0f, 0.0f, 1.0f, false, false, true },
@@ -376,7 +377,7 @@ TEST (VoiceFilter, PackedBatchMatchesTheScalarPathBitForBit)
                 }
             for (int i = 0; i < B; ++i)
                 lfo.values[(size_t) i] = (float) std::sin (0.0007 * (block * B + i)) + (block % 50 < 10 ? 0.0f : 0.25f);
-            envelope.fill ((float) std::exp (-(block % 80) / 20.0));
+            envelope.fill (block < 250 ? 1.0f : (float) std::exp (-(block % 80) / 20.0));
 
             for (auto* batch : { &packed, &scalar })
                 for (size_t f = 1; c.follow && f < batch->filters.size(); f += 2)
@@ -397,6 +398,15 @@ TEST (VoiceFilter, PackedBatchMatchesTheScalarPathBitForBit)
                 const auto* b = scalar.filters[(size_t) f]->getOutputBuffer();
                 ASSERT_EQ (std::memcmp (a, b, sizeof (float) * B), 0) << "filter " << f << ", block " << block;
                 ASSERT_EQ (packed.filters[(size_t) f]->getCurrentCutoff(), scalar.filters[(size_t) f]->getCurrentCutoff());
+
+                // The state left in the objects for the next block.
+                const auto& p = packed.filters[(size_t) f]->getUnit().getFilterPart()->block.getStateVariable();
+                const auto& q = scalar.filters[(size_t) f]->getUnit().getFilterPart()->block.getStateVariable();
+                ASSERT_EQ (p.coefficientUpdates, q.coefficientUpdates);
+                ASSERT_EQ (p.getCutoff(), q.getCutoff());
+                ASSERT_EQ (p.getDamping(), q.getDamping());
+                ASSERT_EQ (p.getState1(), q.getState1());
+                ASSERT_EQ (p.getState2(), q.getState2());
             }
         }
         VoiceFilter::setPackedPathEnabled (true);
