@@ -41,10 +41,9 @@ namespace
 
     struct Result { double share; double updatesPerSample; };
 
-    Result run (double rate, Load load, double seconds)
+    Result run (double rate, Load load, double seconds, int voices = 16)
     {
         juce::ScopedNoDenormals noDenormals;
-        constexpr int voices = 16;
         std::vector<std::unique_ptr<VoiceFilter>> filters;
         Source audio (PortRecord::perSample), env (PortRecord::perBlock), lfo (PortRecord::perSample);
         for (int v = 0; v < voices; ++v)
@@ -70,7 +69,7 @@ namespace
             filters.push_back (std::move (f));
         }
 
-        std::array<VoiceFilter*, voices> batch {};
+        std::array<VoiceFilter*, VoiceFilter::maxBatch> batch {};
         for (int v = 0; v < voices; ++v)
             batch[(size_t) v] = filters[(size_t) v].get();
 
@@ -128,5 +127,18 @@ int main()
                              rate, nameOf (load), r.share * 100.0, r.share / rate / 16.0 * 1e9, r.updatesPerSample);
             }
     }
+
+    std::printf ("\nns per filter sample by batch size, 48 kHz, cutoff moved per sample (packed / scalar):\n");
+    for (const int voices : { 1, 2, 3, 4, 5, 6, 8, 12, 16 })
+    {
+        double ns[2] = { 0.0, 0.0 };
+        for (const bool packed : { true, false })
+        {
+            VoiceFilter::setPackedPathEnabled (packed);
+            ns[packed ? 0 : 1] = run (48000.0, Load::sampleModulated, 2.0, voices).share / 48000.0 / voices * 1e9;
+        }
+        std::printf ("  %2d filters  %6.1f / %6.1f\n", voices, ns[0], ns[1]);
+    }
+    VoiceFilter::setPackedPathEnabled (true);
     return 0;
 }

@@ -406,6 +406,8 @@ struct FilterLanes
 {
     static constexpr int32_t maxLanes = VoiceFilter::maxBatch;
     static constexpr int32_t width = 4;
+    // Fewer filters run faster on the scalar path (measured).
+    static constexpr int32_t minCount = 3;
     static_assert (maxLanes % width == 0);
 
     static bool run (VoiceFilter* const* filters, int32_t count, int32_t length) noexcept
@@ -785,7 +787,7 @@ void VoiceFilter::processBatch (VoiceFilter* const* filters, int32_t count) noex
         return;
 
     const int32_t length = running[0]->blockSize;
-    if (n > 1 && FilterLanes::run (running, n, length))
+    if (n >= FilterLanes::minCount && FilterLanes::run (running, n, length))
         return;
 
     for (int32_t i = 0; i < length; ++i)

@@ -345,7 +345,7 @@ TEST (VoiceFilter, PackedBatchMatchesTheScalarPathBitForBit)
         { "sixteen, per-sample cutoff and loud", 16, 6.0f, 0.8f, 24.0f, 0.3f, 1.0f },
         { "seven (a partial group), full resonance, driven", 7, 20.0f, 1.0f, 36.0f, 1.0f, 0.7f },
         { "eleven swept through a quarter of the rate at the lowest damping", 11, 0.5f, 1.0f, 60.0f, 1.0f, 1.0f },
-        { "two, uncached coefficients", 2, 1.0f, 0.6f, 12.0f, 0.0f, 1.0f, true },
+        { "three, uncached coefficients", 3, 1.0f, 0.6f, 12.0f, 0.0f, 1.0f, true },
         { "thirteen following and held cutoffs", 13, 2.0f, 0.5f, 0.0f, 0.2f, 1.0f, false, true },
         { "nine with silent stretches", 9, 1.5f, 0.9f, 12.0f, 0.0f, 1.0f, false, false, true },
         { "sixteen with NaN, infinity and overflowing gain", 16, 3.0e3f, 0.7f, 48.0f, 0.5f, 1.0e36f, false, false, false, true },
