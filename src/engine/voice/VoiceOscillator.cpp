@@ -30,6 +30,15 @@ namespace
     }
 
     float firstValueOf (const PortRecord* r) noexcept { return r != nullptr ? r->firstValue() : 0.0f; }
+
+    // True when value += (target - value) x coefficient gives value back
+    // exactly: equal and finite (the difference is +0, and so is its product
+    // with a finite coefficient), and not -0 (which + 0 turns into +0).
+    bool settled (float value, float target, float coefficient) noexcept
+    {
+        return value == target && std::isfinite (value) && std::isfinite (coefficient)
+            && ! (value == 0.0f && std::signbit (value));
+    }
 }
 
 VoiceOscillator::VoiceOscillator()
@@ -295,6 +304,8 @@ void VoiceOscillator::process()
         frequencies[(size_t) i] = (float) frequency;
         widths[(size_t) i] = part.width;
     }
+    frequencyHz = frequency;
+    phaseIncrement = frequency / (double) sampleRate;
 
     // A retrigger mark skips the block's first sample.
     int32_t start = 0;
@@ -451,8 +462,6 @@ bool VoiceOscillator::controlStep() noexcept
 
     frequencyChanged = 0;
     settingsChanged = 1;
-    frequencyHz = frequency;
-    phaseIncrement = frequency / (double) sampleRate;
 
     return pwm.perSample || modulation[linearFmMod].perSample || pitch.perSample || widthGliding;
 }
@@ -531,7 +540,18 @@ bool VoiceOscillator::sumSources (const ModInput& input, Modulation& m, float& c
 
 void VoiceOscillator::smoothConstant (Modulation& m, float target, bool multiply) noexcept
 {
-    if (m.perSample)
+    if (m.perSample && settled (m.constant, target, modSmoothSample))
+    {
+        // Every step would leave the constant as it is: no serial recurrence.
+        const float c = m.constant;
+        if (multiply)
+            for (auto& v : m.buffer)
+                v *= c;
+        else
+            for (auto& v : m.buffer)
+                v += c;
+    }
+    else if (m.perSample)
     {
         for (auto& v : m.buffer)
         {
