@@ -82,11 +82,12 @@ void OscillatorPart::renderSpan (const Span& span) noexcept
             span.triangle[i] = last[2];
         }
 
+        // The sine's shaper runs after the loop: its exp call would make the
+        // loop spill its state every sample.
         if constexpr (readSine)
         {
             sineOsc.setIncrement (inc);
-            last[3] = -fastTanh (1.2f * sineOsc.read (p)) * scale;
-            span.sine[i] = last[3];
+            span.sine[i] = 1.2f * sineOsc.read (p);
         }
 
         if constexpr (readRect)
@@ -108,6 +109,15 @@ void OscillatorPart::renderSpan (const Span& span) noexcept
             span.wraps[i] = next < p ? 1 : 0;
         lastRead = p;
         p = next;
+    }
+
+    if constexpr (readSine)
+    {
+        for (int32_t i = span.start; i < span.end; ++i)
+        {
+            last[3] = -fastTanh ((float) span.sine[i]) * scale;
+            span.sine[i] = last[3];
+        }
     }
 
     // The state render leaves: the phases the waveforms were read at (or the
