@@ -55,7 +55,21 @@ void OscillatorPart::renderSpan (const Span& span) noexcept
     const float scale = mode == 1 ? 1.0f : (mode == 2 ? 1.005f : 1.001f);
     float last[4] = { lastOutputs[0], lastOutputs[1], lastOutputs[2], lastOutputs[3] };
 
-    for (int32_t i = span.start; i < span.end; ++i)
+    // The jitter's random draws of a chunk first (their conversion runs
+    // two at a time), then its samples.
+    constexpr int32_t chunk = 64;
+    int32_t draws[chunk];
+    double jitterDraws[chunk];
+    for (int32_t chunkStart = span.start; chunkStart < span.end; chunkStart += chunk)
+    {
+    const int32_t chunkEnd = std::min (span.end, chunkStart + chunk);
+    const int32_t count = chunkEnd - chunkStart;
+    for (int32_t k = 0; k < count; ++k)
+        draws[k] = rng.next();
+    for (int32_t k = 0; k < count; ++k)
+        jitterDraws[k] = (double) draws[k] / 32767.0 * 0.5 - 0.25;
+
+    for (int32_t i = chunkStart; i < chunkEnd; ++i)
     {
         if (span.restart != nullptr && span.restart[i] == 1)
         {
@@ -70,14 +84,14 @@ void OscillatorPart::renderSpan (const Span& span) noexcept
 
         if constexpr (readSaw)
         {
-            sawOsc.setIncrement (inc);
+            sawOsc.setIncrementInRange (inc);
             last[0] = sawOsc.read (p);
             span.saw[i] = last[0];
         }
 
         if constexpr (readTriangle)
         {
-            triangleOsc.setIncrement (inc);
+            triangleOsc.setIncrementInRange (inc);
             last[2] = triangleOsc.read (p);
             span.triangle[i] = last[2];
         }
@@ -86,13 +100,13 @@ void OscillatorPart::renderSpan (const Span& span) noexcept
         // loop spill its state every sample.
         if constexpr (readSine)
         {
-            sineOsc.setIncrement (inc);
+            sineOsc.setIncrementInRange (inc);
             span.sine[i] = 1.2f * sineOsc.read (p);
         }
 
         if constexpr (readRect)
         {
-            rectOsc.setIncrement (inc);
+            rectOsc.setIncrementInRange (inc);
             const double w = (double) span.width[i];
             const double offset = w >= -1.0 ? std::min (w, 1.0) : -1.0;
             const double shifted = std::min (1.0, std::max (0.0, fraction (p + offset)));
@@ -101,7 +115,7 @@ void OscillatorPart::renderSpan (const Span& span) noexcept
         }
 
         const double q = p + (double) inc;
-        const double jitter = ((double) rng.next() / 32767.0 * 0.5 - 0.25) * (double) inc;
+        const double jitter = jitterDraws[i - chunkStart] * (double) inc;
         jitterState = (float) ((1.0 - (double) jitterCoefficient) * jitter
                                + (double) jitterCoefficient * (double) jitterState);
         const double next = fraction (q + (double) jitterState);
@@ -109,6 +123,7 @@ void OscillatorPart::renderSpan (const Span& span) noexcept
             span.wraps[i] = next < p ? 1 : 0;
         lastRead = p;
         p = next;
+    }
     }
 
     if constexpr (readSine)

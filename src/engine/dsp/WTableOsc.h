@@ -33,6 +33,14 @@ public:
         }
     }
 
+    // setIncrement for an increment known to be in [0, 1].
+    void setIncrementInRange (double inc) noexcept
+    {
+        increment = inc;
+        if (! (inc >= tableLow && inc < tableHigh))
+            selectTable();
+    }
+
     void setOffset (double o) noexcept { offset = o >= -1.0 ? std::min (o, 1.0) : (o < -1.0 ? -1.0 : 0.0); }
     void setPhase (double p) noexcept { phase = p; }
 
