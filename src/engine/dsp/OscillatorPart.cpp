@@ -162,6 +162,24 @@ void OscillatorPart::renderSpan (const Span& span) noexcept
         lastOutputs[k] = last[k];
 }
 
+void OscillatorPart::render (float frequency, double* saw, double* rect, double* triangle, double* sine) noexcept
+{
+    if (! prepared)
+    {
+        double* outputs[4] = { saw, rect, triangle, sine };
+        for (int i = 0; i < 4; ++i)
+            if (outputs[i] != nullptr)
+                *outputs[i] = lastOutputs[i];
+        return;
+    }
+
+    int32_t wrapped = 0;
+    const float w = width;
+    renderBlock (0, 1, &frequency, &w, nullptr, saw, rect, triangle, sine, &wrapped);
+    if (wrapped != 0)
+        cycleFlag = true;
+}
+
 void OscillatorPart::renderBlock (int32_t start, int32_t end, const float* frequency, const float* widths,
                                   const int32_t* restart, double* saw, double* rect, double* triangle,
                                   double* sine, int32_t* wraps) noexcept

@@ -8,8 +8,8 @@
 #include <cmath>
 
 // Four phase-locked wave-table oscillators (sawtooth, rectangle, triangle,
-// sine) rendered one sample at a time; the sine oscillator carries the master
-// phase, which wanders by a tiny smoothed jitter.
+// sine) rendered a block or a sample at a time; the sine oscillator carries
+// the master phase, which wanders by a tiny smoothed jitter.
 class OscillatorPart
 {
 public:
@@ -22,14 +22,16 @@ public:
     // nothing: the tables are the process-wide bank.
     void prepare (int32_t rate);
 
-    // One sample of each waveform; a null pointer skips that waveform's
-    // reads. Before the first prepare it writes the last outputs (zeros).
+    // One sample of each waveform at the rectangle width width (a block of
+    // one); a wrap of the master phase raises the cycle flag. Before the first
+    // prepare it writes the last outputs (zeros).
     void render (float frequency, double* saw, double* rect, double* triangle, double* sine) noexcept;
 
-    // Samples [start, end) of a block, the same as render per sample with the
+    // Samples [start, end) of a block: sample i at frequency[i] with the
     // rectangle width widths[i] and, where restart (if not null) holds 1, the
-    // phase set to 0 first. wraps (if not null) gets 1 where the master phase
-    // wrapped and 0 elsewhere; the cycle flag is left clear.
+    // phase set to 0 first. A null output skips that waveform's reads. wraps
+    // (if not null) gets 1 where the master phase wrapped and 0 elsewhere; the
+    // cycle flag is left as it is.
     void renderBlock (int32_t start, int32_t end, const float* frequency, const float* widths,
                       const int32_t* restart, double* saw, double* rect, double* triangle, double* sine,
                       int32_t* wraps) noexcept;
@@ -92,70 +94,3 @@ private:
     stk::Random15 random { 0x5EED0001u };
     bool prepared = false;
 };
-
-// Inline: the voice oscillators call it for every sample.
-inline void OscillatorPart::render (float frequency, double* saw, double* rect, double* triangle, double* sine) noexcept
-{
-    if (! prepared)
-    {
-        double* outputs[4] = { saw, rect, triangle, sine };
-        for (int i = 0; i < 4; ++i)
-            if (outputs[i] != nullptr)
-                *outputs[i] = lastOutputs[i];
-        return;
-    }
-
-    // NaN-safe: anything not above the minimum plays at the minimum.
-    const float f = frequency > minFrequency ? std::min (frequency, maxFrequency) : minFrequency;
-    float inc = inverseRate * f;
-    inc = inc > 0.0f ? std::min (inc, 1.0f) : 0.0f;
-
-    // The sine oscillator carries the master phase; only the waveforms asked
-    // for are read.
-    const double p = sineOsc.getPhase();
-
-    if (saw != nullptr)
-    {
-        sawOsc.setIncrement (inc);
-        sawOsc.setPhase (p);
-        lastOutputs[0] = sawOsc.read (p);
-        *saw = lastOutputs[0];
-    }
-
-    if (triangle != nullptr)
-    {
-        triangleOsc.setIncrement (inc);
-        triangleOsc.setPhase (p);
-        lastOutputs[2] = triangleOsc.read (p);
-        *triangle = lastOutputs[2];
-    }
-
-    if (sine != nullptr)
-    {
-        sineOsc.setIncrement (inc);
-        const float scale = mode == 1 ? 1.0f : (mode == 2 ? 1.005f : 1.001f);
-        lastOutputs[3] = -fastTanh (1.2f * sineOsc.read (p)) * scale;
-        *sine = lastOutputs[3];
-    }
-
-    if (rect != nullptr)
-    {
-        rectOsc.setIncrement (inc);
-        rectOsc.setPhase (p);
-        const double w = (double) width;
-        rectOsc.setOffset (w >= -1.0 ? std::min (w, 1.0) : -1.0);
-        const double shifted = std::min (1.0, std::max (0.0, fraction (p + rectOsc.getOffset())));
-        lastOutputs[1] = -(rectOsc.read (p) - rectOsc.read (shifted));
-        *rect = lastOutputs[1];
-    }
-
-    // Master phase with a tiny random walk smoothed at about 0.1 Hz.
-    const double q = p + (double) inc;
-    const double jitter = ((double) random.next() / 32767.0 * 0.5 - 0.25) * (double) inc;
-    const double drift = sineOsc.jitterSmoother.process (jitter);
-    const double next = fraction (q + drift);
-    sineOsc.setPhase (next);
-
-    if (next < p)
-        cycleFlag = true;
-}
