@@ -41,8 +41,8 @@ void OscillatorPart::setPhase (float p) noexcept
         osc->setPhase (v);
 }
 
-// render's steps for a whole span, specialised on the waveforms read, with
-// the master phase, the jitter generator and its smoother held in locals.
+// The samples of a span, specialised on the waveforms read, with the master
+// phase, the jitter generator and its smoother held in locals.
 template <bool readSaw, bool readRect, bool readTriangle, bool readSine>
 void OscillatorPart::renderSpan (const Span& span) noexcept
 {
