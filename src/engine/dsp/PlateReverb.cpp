@@ -384,18 +384,14 @@ double Lexicon::processSilence (double inL, double inR) noexcept
         for (auto& line : *group)
             line.advanceSilent();
 
-    tankAllpass[0].setTargetDelay ((double) (float) (lfo1.process() * excursion) + centres[0]);
-    tankAllpass[0].advanceSilent();
-    tankDelay[0].advanceSilent();
-    tankAllpass[1].setTargetDelay ((double) (float) (lfo3.process() * excursion) + centres[1]);
-    tankAllpass[1].advanceSilent();
-    tankDelay[1].advanceSilent();
-    tankAllpass[2].setTargetDelay ((double) (float) (lfo2.process() * excursion) + centres[2]);
-    tankAllpass[2].advanceSilent();
-    tankDelay[2].advanceSilent();
-    tankAllpass[3].setTargetDelay ((double) (float) (lfo4.process() * excursion) + centres[3]);
-    tankAllpass[3].advanceSilent();
-    tankDelay[3].advanceSilent();
+    // The tank's modulators by all-pass line, as in the full step.
+    SineWave* const modulators[4] = { &lfo1, &lfo3, &lfo2, &lfo4 };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        tankAllpass[i].setTargetDelay ((double) (float) (modulators[i]->process() * excursion) + centres[i]);
+        tankAllpass[i].advanceSilent();
+        tankDelay[i].advanceSilent();
+    }
 
     const double wet = (double) 0.0f;
     const double dry = (float) (1.0 - effectMix);
