@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -89,30 +90,69 @@ namespace
                                                                           * cyclesPerSample * (block * B + i)));
     }
 
-    uint64_t render (const Case& c, int blocks)
+    // Renders the case in one rig, or in two rigs with their oscillators
+    // through processPair; detune scales the second rig's base frequency.
+    struct Run
     {
-        juce::ScopedNoDenormals noDenormals;
-        Rig rig (c.rate, c.number);
-        rig.osc.baseFrequency = 220.0f;
-        rig.osc.setWave (c.wave);
-        if (c.setUp)
-            c.setUp (rig);
-        rig.osc.setActive (1);
+        explicit Run (const Case& c, float detuneBy) : rig (c.rate, c.number), detune (detuneBy)
+        {
+            rig.osc.baseFrequency = 220.0f;
+            rig.osc.setWave (c.wave);
+            if (c.setUp)
+                c.setUp (rig);
+            rig.osc.setActive (1);
+        }
 
-        Checksum sum;
-        for (int b = 0; b < blocks; ++b)
+        void begin (const Case& c, int block)
         {
             if (c.perBlock)
-                c.perBlock (rig, b);
+                c.perBlock (rig, block);
+            base = rig.osc.baseFrequency;
+            rig.osc.baseFrequency = base * detune;
             rig.master.process();
-            rig.osc.process();
+        }
+
+        void end()
+        {
+            rig.osc.baseFrequency = base;
             for (int i = 0; i < B; ++i)
             {
                 sum.add (rig.osc.getMainBuffer()[i]);
                 sum.add ((uint32_t) rig.osc.getSyncBuffer()[i]);
             }
         }
-        return sum.value;
+
+        Rig rig;
+        float detune, base = 0.0f;
+        Checksum sum;
+    };
+
+    uint64_t render (const Case& c, int blocks, float detune = 1.0f)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        Run run (c, detune);
+        for (int b = 0; b < blocks; ++b)
+        {
+            run.begin (c, b);
+            run.rig.osc.process();
+            run.end();
+        }
+        return run.sum.value;
+    }
+
+    std::pair<uint64_t, uint64_t> renderPaired (const Case& c, int blocks, float detune)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        Run first (c, 1.0f), second (c, detune);
+        for (int b = 0; b < blocks; ++b)
+        {
+            first.begin (c, b);
+            second.begin (c, b);
+            VoiceOscillator::processPair (first.rig.osc, second.rig.osc);
+            first.end();
+            second.end();
+        }
+        return { first.sum.value, second.sum.value };
     }
 
     const Case cases[] = {
@@ -186,5 +226,18 @@ TEST (OscillatorChecksum, EveryRenderPathMatchesItsStoredSum)
         SCOPED_TRACE (c.name);
         const uint64_t got = render (c, 400);
         EXPECT_EQ (got, c.expected) << c.name << ": 0x" << std::hex << got << "ull";
+    }
+}
+
+// Two oscillators rendered side by side give what each gives alone: the first
+// its stored sum, the second (detuned, so its lane differs) its own sum.
+TEST (OscillatorChecksum, PairedOscillatorsRenderAsAlone)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto [first, second] = renderPaired (c, 400, 1.37f);
+        EXPECT_EQ (first, c.expected);
+        EXPECT_EQ (second, render (c, 400, 1.37f));
     }
 }

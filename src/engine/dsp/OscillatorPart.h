@@ -36,6 +36,26 @@ public:
                       const int32_t* restart, double* saw, double* rect, double* triangle, double* sine,
                       int32_t* wraps) noexcept;
 
+    // renderBlock's arguments.
+    struct Block
+    {
+        int32_t start, end;
+        const float* frequency;
+        const float* width;
+        const int32_t* restart;
+        double* saw;
+        double* rect;
+        double* triangle;
+        double* sine;
+        int32_t* wraps;
+    };
+
+    void renderBlock (const Block& block) noexcept;
+
+    // Two parts' blocks (of different voices) two samples per instruction:
+    // each part renders exactly what its renderBlock renders.
+    static void renderPair (OscillatorPart& a, const Block& blockA, OscillatorPart& b, const Block& blockB) noexcept;
+
     void resetPhase() noexcept;
     void setPhase (float p) noexcept;
 
@@ -61,21 +81,29 @@ public:
     float inverseRate = 1.0f / 44100.0f;
 
 private:
-    struct Span
-    {
-        int32_t start, end;
-        const float* frequency;
-        const float* width;
-        const int32_t* restart;
-        double* saw;
-        double* rect;
-        double* triangle;
-        double* sine;
-        int32_t* wraps;
-    };
+    using Span = Block;
 
     template <bool readSaw, bool readRect, bool readTriangle, bool readSine>
     void renderSpan (const Span& span) noexcept;
+
+    template <bool readSaw, bool readRect, bool readTriangle, bool readSine>
+    static void renderSpanPair (OscillatorPart& a, const Span& spanA, OscillatorPart& b, const Span& spanB) noexcept;
+
+    static int waveformIndex (const Span& span) noexcept
+    {
+        return (span.saw != nullptr ? 1 : 0) | (span.rect != nullptr ? 2 : 0) | (span.triangle != nullptr ? 4 : 0)
+             | (span.sine != nullptr ? 8 : 0);
+    }
+
+    float sineScale() const noexcept { return mode == 1 ? 1.0f : (mode == 2 ? 1.005f : 1.001f); }
+
+    // The end of a span: the sine's shaper over the stored 1.2 x reads.
+    void shapeSine (const Span& span, float& last) noexcept;
+
+    // The state a span leaves: the phases the waveforms were read at (or the
+    // restart's 0 for those not read), the rectangle's offset, the outputs.
+    void finishSpan (const Span& span, double p, double lastRead, bool restarted, stk::Random15 rng,
+                     float jitterState, const float* last, bool readSaw, bool readTriangle, bool readRect) noexcept;
 
     static double fraction (double x) noexcept
     {

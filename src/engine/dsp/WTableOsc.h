@@ -48,6 +48,8 @@ public:
     double getIncrement() const noexcept { return increment; }
     double getOffset() const noexcept { return offset; }
     const WaveTableSet::Table* getTable() const noexcept { return table; }
+    const float* getSamples() const noexcept { return samples; }   // null when read gives 0
+    double getTableLength() const noexcept { return tableLength; }
 
     // The table chosen by the increment, read at phase x by linear interpolation.
     float read (double x) const noexcept

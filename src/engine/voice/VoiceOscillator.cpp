@@ -258,19 +258,46 @@ void VoiceOscillator::fillSync (int32_t value) noexcept
 
 void VoiceOscillator::process()
 {
+    OscillatorPart::Block block;
+    if (beginBlock (block))
+    {
+        part.renderBlock (block);
+        endBlock (block.start);
+    }
+}
+
+void VoiceOscillator::processPair (VoiceOscillator& a, VoiceOscillator& b)
+{
+    OscillatorPart::Block blockA, blockB;
+    const bool renderA = a.beginBlock (blockA);
+    const bool renderB = b.beginBlock (blockB);
+    if (renderA && renderB)
+        OscillatorPart::renderPair (a.part, blockA, b.part, blockB);
+    else if (renderA)
+        a.part.renderBlock (blockA);
+    else if (renderB)
+        b.part.renderBlock (blockB);
+    if (renderA)
+        a.endBlock (blockA.start);
+    if (renderB)
+        b.endBlock (blockB.start);
+}
+
+bool VoiceOscillator::beginBlock (OscillatorPart::Block& block) noexcept
+{
     if (initialised == 0)
-        return;
+        return false;
 
     if (needed == 0)
     {
         if (resetPending != 0)
             reset();
         resetPending = 0;
-        return;
+        return false;
     }
 
     if (active == 0)
-        return;
+        return false;
 
     gatherInputs();
 
@@ -295,7 +322,6 @@ void VoiceOscillator::process()
 
     // The controls first (they do not depend on the rendered samples), then
     // the part renders the block with them.
-    std::array<float, blockSize> frequencies, widths;
     for (int32_t i = 0; i < blockSize; ++i)
     {
         sampleIndex = i;
@@ -319,11 +345,16 @@ void VoiceOscillator::process()
         start = 1;
     }
 
-    part.renderBlock (start, blockSize, frequencies.data(), widths.data(), hardSync ? syncInput->syncBuffer : nullptr,
-                      wantSaw ? sawBuf.data() : nullptr, wantRect ? rectBuf.data() : nullptr,
-                      wantTri ? triBuf.data() : nullptr, wantSine ? sineBuf.data() : nullptr,
-                      syncUseCount != 0 ? syncBuffer.data() : nullptr);
+    block = { start, blockSize, frequencies.data(), widths.data(), hardSync ? syncInput->syncBuffer : nullptr,
+              wantSaw ? sawBuf.data() : nullptr, wantRect ? rectBuf.data() : nullptr,
+              wantTri ? triBuf.data() : nullptr, wantSine ? sineBuf.data() : nullptr,
+              syncUseCount != 0 ? syncBuffer.data() : nullptr };
+    return true;
+}
 
+// The rest of process after the part rendered samples [start, blockSize).
+void VoiceOscillator::endBlock (int32_t start) noexcept
+{
     if (enabled == 0)
         for (auto* buffer : { &sawBuf, &rectBuf, &triBuf, &sineBuf })
             std::fill (buffer->begin() + start, buffer->end(), 0.0);

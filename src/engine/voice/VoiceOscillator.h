@@ -2,6 +2,7 @@
 
 #include "engine/blocks/PortModel.h"
 #include "engine/dsp/DspUnit.h"
+#include "engine/dsp/OscillatorPart.h"
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,10 @@ public:
     // at phase 0; turning off silences the main output.
     void setActive (int32_t on);
     void process();
+
+    // Two oscillators of different voices (neither reads the other): the same
+    // as a.process() then b.process(), their samples rendered side by side.
+    static void processPair (VoiceOscillator& a, VoiceOscillator& b);
 
     // Kinds: 2 the sync source (a sync record), 3 pitch (semitones),
     // 4 linear FM, 5 PWM, 8 wave, 9 amplitude.
@@ -124,6 +129,11 @@ private:
         bool isActive() const noexcept { return level != 0.0f || target != 0.0f; }
     };
 
+    // process in two halves around the part's render: false when there is
+    // nothing to render.
+    bool beginBlock (OscillatorPart::Block& block) noexcept;
+    void endBlock (int32_t start) noexcept;
+
     void gatherInputs() noexcept;
     bool clearIfEmpty (const ModInput& input, Modulation& m) noexcept;
     bool sumSources (const ModInput& input, Modulation& m, float& constantSum, float& firstValues) noexcept;
@@ -170,6 +180,7 @@ private:
 
     int32_t sampleIndex = 0;
     std::array<double, blockSize> sawBuf {}, rectBuf {}, triBuf {}, sineBuf {};
+    std::array<float, blockSize> frequencies {}, widths {};   // the controls of the block being rendered
     Modulation modulation[numMods];
 
     float linearFmScale = linearFmScaleHz;
