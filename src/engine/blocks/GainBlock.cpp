@@ -192,6 +192,55 @@ void GainBlock::processBlock() noexcept
     }
 
     combineModulation();
-    if (mixSignals())
+    if (! renderLoneSignal() && mixSignals())
         applyStages();
+}
+
+// The usual wiring, one per-sample signal and no modulation of the first two
+// stages, in one pass: each sample takes the same products in the same order
+// as the mix and the stages do one after the other. False for any other
+// wiring (nothing is done then).
+bool GainBlock::renderLoneSignal() noexcept
+{
+    if (signalInput.count != 1 || mod1.connected != 0 || mod2.connected != 0)
+        return false;
+    auto& slot = signalInput.slots[0];
+    const auto* src = slot.source;
+    if (src == nullptr || src->buffer == nullptr || src->kind == PortRecord::perBlock || src->buffer == out.buffer)
+        return false;
+
+    const float amount = glideAmount (slot, coef10msBlock);
+    out.record.kind = PortRecord::perSample;
+    stage1Gain = flushTiny (stage1Gain + (stage1Target * gainScale - stage1Gain) * coef10msBlock);
+    stage2Gain = flushTiny (stage2Gain + (stage2Target * gainScale - stage2Gain) * coef10msBlock);
+
+    const float g1 = stage1Gain, g2 = stage2Gain;
+    const float* __restrict x = src->buffer;
+    float* __restrict y = out.buffer;
+    const int32_t n = blockSize;
+
+    if (std::abs (stage3Gain - stage3Target) < 0.0001f)
+    {
+        stage3Gain = stage3Target;
+        const float g3 = stage3Gain;
+        if (g3 != 1.0f)
+            for (int32_t i = 0; i < n; ++i)
+                y[i] = ((amount * x[i]) * g1) * g2 * g3;
+        else
+            for (int32_t i = 0; i < n; ++i)
+                y[i] = ((amount * x[i]) * g1) * g2;
+    }
+    else
+    {
+        for (int32_t i = 0; i < n; ++i)
+            y[i] = ((amount * x[i]) * g1) * g2;
+        float g = stage3Gain;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            g += (stage3Target - g) * coef10ms;
+            y[i] *= g;
+        }
+        stage3Gain = flushTiny (g);
+    }
+    return true;
 }

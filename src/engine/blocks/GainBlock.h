@@ -27,6 +27,7 @@ private:
     friend class LevelStage<GainBlock>;
     ModInput* input (int32_t inputPort) noexcept;
     void combineModulation() noexcept;
+    bool renderLoneSignal() noexcept;
     bool mixSignals() noexcept;
     void applyStages() noexcept;
 

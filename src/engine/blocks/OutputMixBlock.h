@@ -32,6 +32,17 @@ private:
     ModInput* input (int32_t inputPort) noexcept;
     void combineModulation() noexcept;
 
+    struct Pass
+    {
+        const float* signal = nullptr;
+        float amount = 1.0f, gain = 1.0f;
+        const float* pan = nullptr;     // the pan modulation, or null
+        const float* level = nullptr;   // the amplitude, or null
+    };
+    void mixPass (const Pass&, bool scaled, bool first) noexcept;
+    template <bool scaled, bool panned, bool first, bool levelled>
+    void mixPassWith (const Pass&) noexcept;
+
     ModInput inputs[7];
     CombinedModulation mods[4];   // pan A, B, C and the amplitude
 
@@ -40,6 +51,5 @@ private:
     float target[5] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
     int32_t amplitudeEnabled = 1;
 
-    float mixer[3][engineBlockSize] {};
-    int32_t hadSignal[3] {};
+    float mixer[3][engineBlockSize] {};   // a list of several signals, mixed
 };
