@@ -1,11 +1,15 @@
 #include "BlockEngineHelpers.h"
 
+#include "engine/blocks/EngineRandom.h"
 #include "engine/blocks/LfoBlock.h"
 #include "engine/blocks/SharedTables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 using vimbo::test::makePreparedSynth;
@@ -387,4 +391,122 @@ TEST (LfoVoices, KeyTriggerRoutesFollowTheMonoSwitch)
     synth->renderVoice (0);
     const double expectedPhase = 8192.0 * (44.0 / 44100.0) * impl.getVoice (0).lfoBlock (0).getRate();
     EXPECT_NEAR (impl.getVoice (0).getLfoSync (0).sinePhase, expectedPhase, 0.01);
+}
+
+// Two voices' LFO pairs side by side give what each pair gives on its own,
+// bit for bit, over a table of waves, rates, widths, depths, delays and
+// fades, trigger and gate inputs, rate and depth modulation, an LFO whose
+// main output nobody takes and LFO1's main output into LFO2's depth.
+TEST (LfoPairs, TwoPairsSideBySideMatchEachPairAlone)
+{
+    juce::ScopedNoDenormals noDenormals;
+    SharedTables::Handle tables;
+
+    struct Settings
+    {
+        int wave;
+        float rate, width, depth, delayMs, fadeMs;
+        bool gated, triggered, rateModulated, mainTaken, readsFirst;
+    };
+    const Settings cases[] = {
+        { sine, 5.3f, 0.5f, 1.0f, 0.0f, 0.0f, false, false, false, true, false },
+        { triangle, 0.7f, 0.2f, 0.6f, 0.0f, 0.0f, false, false, true, true, false },
+        { square, 12.0f, 0.8f, 1.0f, 20.0f, 100.0f, true, false, false, true, false },
+        { randomWave, 40.0f, 0.5f, 0.9f, 0.0f, 30.0f, true, true, false, true, false },
+        { sine, 2.0f, 0.5f, 0.3f, 0.0f, 0.0f, false, true, true, false, false },
+        { triangle, 3.1f, 0.6f, 1.0f, 0.0f, 0.0f, false, false, false, true, true },
+    };
+
+    // A source whose first value changes from block to block.
+    struct Changing
+    {
+        float buffer[44] {};
+        PortRecord record;
+        Changing() { record.kind = PortRecord::perBlock; record.buffer = buffer; }
+        void set (float v) { std::fill (std::begin (buffer), std::end (buffer), v); }
+    };
+
+    struct Voice
+    {
+        LfoBlock lfos[2];
+        const PortRecord* outs[2][3] {};
+    };
+
+    auto configure = [&] (Voice& v, const Settings& first, const Settings& second, Changing& gate, Changing& trigger,
+                          Changing& rateMod)
+    {
+        const Settings* s[2] { &first, &second };
+        for (int k = 0; k < 2; ++k)
+        {
+            auto& lfo = v.lfos[k];
+            lfo.allocate (48000.0f, SharedTables::getTable (0), 44);
+            lfo.setWaves (s[k]->wave == sine, s[k]->wave == triangle, 0, 0, s[k]->wave == square, s[k]->wave == randomWave);
+            lfo.setRate (s[k]->rate, 1.0);
+            lfo.setWidth (s[k]->width);
+            lfo.setDepth (s[k]->depth);
+            lfo.setDelay (s[k]->delayMs, s[k]->fadeMs);
+            if (s[k]->mainTaken)
+                v.outs[k][0] = lfo.getOutput (LfoBlock::mainOut);
+            v.outs[k][1] = lfo.getOutput (LfoBlock::triangleOut);
+            v.outs[k][2] = lfo.getOutput (LfoBlock::sineOut);
+            if (s[k]->gated)
+                lfo.connect (LfoBlock::gateIn, &gate.record, 1, 0, 0);
+            if (s[k]->triggered)
+                lfo.connect (LfoBlock::triggerIn, &trigger.record, 2, 0, 0);
+            if (s[k]->rateModulated)
+            {
+                lfo.connect (LfoBlock::rateIn, &rateMod.record, 3, 0, 0);
+                lfo.setAmount (LfoBlock::rateIn, 3, 0.5f);
+            }
+        }
+        if (second.readsFirst)
+        {
+            v.outs[0][0] = v.lfos[0].getOutput (LfoBlock::mainOut);
+            v.lfos[1].connect (LfoBlock::depthIn, v.outs[0][0], 4, 0, 0);
+            v.lfos[1].setAmount (LfoBlock::depthIn, 4, 0.7f);
+        }
+    };
+
+    const int n = (int) std::size (cases);
+    for (int c = 0; c < n * n; ++c)
+    {
+        const Settings& first = cases[c % n];
+        const Settings& second = cases[(c / n + 1) % n];
+        Changing gate, trigger, rateMod;
+
+        // Voices 0 and 1 run pair by pair, voices 2 and 3 (the same
+        // settings and the same random start phases) side by side.
+        EngineRandom::resetForTesting();
+        Voice alone[2];
+        EngineRandom::resetForTesting();
+        Voice paired[2];
+        Voice* voices[4] { &alone[0], &alone[1], &paired[0], &paired[1] };
+        for (int v = 0; v < 4; ++v)
+            configure (*voices[v], v % 2 == 0 ? first : second, v % 2 == 0 ? second : first, gate, trigger, rateMod);
+
+        for (int b = 0; b < 300; ++b)
+        {
+            gate.set (b % 120 < 80 ? 1.0f : 0.0f);
+            trigger.set (b % 70 == 0 ? 1.0f : 0.0f);
+            rateMod.set (0.3f * std::sin (0.05f * (float) b));
+
+            LfoBlock::processPair (alone[0].lfos[0], alone[0].lfos[1]);
+            LfoBlock::processPair (alone[1].lfos[0], alone[1].lfos[1]);
+            LfoBlock::processTwoPairs (paired[0].lfos[0], paired[0].lfos[1], paired[1].lfos[0], paired[1].lfos[1]);
+
+            for (int v = 0; v < 2; ++v)
+                for (int k = 0; k < 2; ++k)
+                    for (int o = 0; o < 3; ++o)
+                    {
+                        const auto* one = alone[v].outs[k][o];
+                        const auto* two = paired[v].outs[k][o];
+                        ASSERT_EQ (one == nullptr, two == nullptr);
+                        if (one == nullptr)
+                            continue;
+                        for (int i = 0; i < 44; ++i)
+                            ASSERT_EQ (std::memcmp (&one->buffer[i], &two->buffer[i], sizeof (float)), 0)
+                                << "case " << c << " block " << b << " voice " << v << " lfo " << k << " output " << o;
+                    }
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "EngineRandom.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 namespace
@@ -325,12 +326,15 @@ bool LfoBlock::readsMainOutputOf (const LfoBlock& other) const noexcept
 // recurrences run side by side. Every other step keeps its order: b reads
 // only a's output buffers, and a's main buffer is complete first whenever b
 // reads it.
-void LfoBlock::processPair (LfoBlock& a, LfoBlock& b) noexcept
+// Everything of processPair up to the main smoothing. True when both main
+// outputs are left to smooth side by side (then endBlock of both follows);
+// false when the pair is done.
+bool LfoBlock::beginPair (LfoBlock& a, LfoBlock& b) noexcept
 {
     if (! a.beginBlock())
     {
         b.processBlock();
-        return;
+        return false;
     }
 
     if (a.mainPending != 0 && b.readsMainOutputOf (a))
@@ -338,37 +342,101 @@ void LfoBlock::processPair (LfoBlock& a, LfoBlock& b) noexcept
         a.runMainSmoothing();
         a.endBlock();
         b.processBlock();
-        return;
+        return false;
     }
 
     const bool bRuns = b.beginBlock();
     if (bRuns && a.mainPending != 0 && b.mainPending != 0 && a.blockSize == b.blockSize)
-    {
-        float xa = a.mainSmooth, xb = b.mainSmooth;
-        const float ta = a.mainTarget, tb = b.mainTarget, ca = a.mainCoef, cb = b.mainCoef;
-        float* bufA = a.outputs[0].buffer;
-        float* bufB = b.outputs[0].buffer;
-        for (int32_t i = 0; i < a.blockSize; ++i)
-        {
-            xa += (ta - xa) * ca;
-            bufA[i] = xa;
-            xb += (tb - xb) * cb;
-            bufB[i] = xb;
-        }
-        a.mainSmooth = flushTiny (xa);
-        b.mainSmooth = flushTiny (xb);
-    }
-    else
-    {
-        if (a.mainPending != 0)
-            a.runMainSmoothing();
-        if (bRuns && b.mainPending != 0)
-            b.runMainSmoothing();
-    }
+        return true;
 
+    if (a.mainPending != 0)
+        a.runMainSmoothing();
+    if (bRuns && b.mainPending != 0)
+        b.runMainSmoothing();
     a.endBlock();
     if (bRuns)
         b.endBlock();
+    return false;
+}
+
+namespace
+{
+    // n main-output smoothings side by side: each is its own serial
+    // recurrence, with the steps of runMainSmoothing.
+    template <size_t n>
+    void smoothMainOutputs (float* const* buffers, float* smooth, const float* target, const float* coef, int32_t blockSize) noexcept
+    {
+        float x[n], t[n], c[n];
+        for (size_t k = 0; k < n; ++k)
+        {
+            x[k] = smooth[k];
+            t[k] = target[k];
+            c[k] = coef[k];
+        }
+        for (int32_t i = 0; i < blockSize; ++i)
+            for (size_t k = 0; k < n; ++k)
+            {
+                x[k] += (t[k] - x[k]) * c[k];
+                buffers[k][i] = x[k];
+            }
+        for (size_t k = 0; k < n; ++k)
+            smooth[k] = flushTiny (x[k]);
+    }
+}
+
+template <size_t n>
+void LfoBlock::smoothSideBySide (LfoBlock* const* lfos) noexcept
+{
+    float* buffers[n];
+    float smooth[n], target[n], coef[n];
+    for (size_t k = 0; k < n; ++k)
+    {
+        buffers[k] = lfos[k]->outputs[0].buffer;
+        smooth[k] = lfos[k]->mainSmooth;
+        target[k] = lfos[k]->mainTarget;
+        coef[k] = lfos[k]->mainCoef;
+    }
+    smoothMainOutputs<n> (buffers, smooth, target, coef, lfos[0]->blockSize);
+    for (size_t k = 0; k < n; ++k)
+        lfos[k]->mainSmooth = smooth[k];
+}
+
+void LfoBlock::processPair (LfoBlock& a, LfoBlock& b) noexcept
+{
+    if (! beginPair (a, b))
+        return;
+    LfoBlock* lfos[] { &a, &b };
+    smoothSideBySide<2> (lfos);
+    a.endBlock();
+    b.endBlock();
+}
+
+void LfoBlock::processTwoPairs (LfoBlock& a, LfoBlock& b, LfoBlock& c, LfoBlock& d) noexcept
+{
+    const bool first = beginPair (a, b);
+    const bool second = beginPair (c, d);
+    LfoBlock* lfos[] { &a, &b, &c, &d };
+    if (first && second && a.blockSize == c.blockSize)
+    {
+        smoothSideBySide<4> (lfos);
+    }
+    else
+    {
+        if (first)
+            smoothSideBySide<2> (lfos);
+        if (second)
+            smoothSideBySide<2> (lfos + 2);
+    }
+    if (first)
+    {
+        a.endBlock();
+        b.endBlock();
+    }
+    if (second)
+    {
+        c.endBlock();
+        d.endBlock();
+    }
 }
 
 void LfoBlock::runMainSmoothing() noexcept

@@ -3,6 +3,8 @@
 #include "BlockPorts.h"
 #include "SharedTables.h"
 
+#include <cstddef>
+
 // The low-frequency oscillator of a voice (LFO1, LFO2): triangle, sine,
 // square and random step waves, evaluated once per internal block. Input
 // ports: 0 rate (semitones), 1 depth, 2 width (lists with amounts), 3 trigger,
@@ -57,6 +59,11 @@ public:
     // main-output smoothing loops interleaved.
     static void processPair (LfoBlock& a, LfoBlock& b) noexcept;
 
+    // processPair on a and b, then on c and d (another voice's two LFOs,
+    // whose inputs none of a and b's work changes), with all four main
+    // smoothing loops side by side.
+    static void processTwoPairs (LfoBlock& a, LfoBlock& b, LfoBlock& c, LfoBlock& d) noexcept;
+
     const ModInput* findInput (int32_t inputPort) const noexcept;
     const PortRecord* peekOutput (int32_t outputPort) const noexcept;
     bool isActive() const noexcept { return activity.active != 0; }
@@ -83,6 +90,9 @@ private:
     // output's smoothing loop (when mainPending), the gate and fade.
     bool beginBlock() noexcept;
     void runMainSmoothing() noexcept;
+    static bool beginPair (LfoBlock& a, LfoBlock& b) noexcept;
+    template <size_t n>
+    static void smoothSideBySide (LfoBlock* const* lfos) noexcept;
     void endBlock() noexcept;
     bool readsMainOutputOf (const LfoBlock& other) const noexcept;
 

@@ -56,6 +56,7 @@ void SynthEngine::setVoiceEnabled (int voice, int on) { impl->setVoiceEnabled (v
 void SynthEngine::updateVoiceState (int voice) { impl->updateVoiceState (voice); }
 void SynthEngine::renderNoise() { impl->renderNoise(); }
 void SynthEngine::renderVoice (int voice) { impl->renderVoice (voice); }
+void SynthEngine::renderVoices() { impl->renderVoices(); }
 void SynthEngine::endBlock() { impl->endBlock(); }
 int SynthEngine::isVoiceActive (int voice) const noexcept { return impl->isVoiceActive (voice); }
 int SynthEngine::isVoiceSounding (int voice) const noexcept { return impl->isVoiceSounding (voice); }

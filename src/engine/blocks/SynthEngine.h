@@ -42,13 +42,14 @@ public:
     // Per internal block, in this order: handleNoteEvent for the queued
     // notes, beginBlock, per voice updateVoiceState and setVoiceEnabled,
     // renderNoise, per voice renderVoice (after the voice's own oscillators
-    // and filters), endBlock.
+    // and filters) or renderVoices for all of them, endBlock.
     void handleNoteEvent (NoteEvent event);
     void beginBlock();
     void setVoiceEnabled (int voice, int on);
     void updateVoiceState (int voice);
     void renderNoise();
     void renderVoice (int voice);
+    void renderVoices();   // renderVoice for every voice, in order
     void endBlock();
     int isVoiceActive (int voice) const noexcept;
     int isVoiceSounding (int voice) const noexcept;

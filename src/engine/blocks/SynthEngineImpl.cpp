@@ -236,6 +236,39 @@ void SynthEngineImpl::renderVoice (int32_t voice) noexcept
     v.render();
 }
 
+// renderVoice for every voice in order, with the same results. Once voice 0
+// has run, the LFO phase the others take from it stays the same, so each
+// later voice takes it once, after its own LFOs; and a voice's LFOs read
+// nothing another voice renders, so voices 1 and 2, 3 and 4, ... run theirs
+// side by side before either renders.
+void SynthEngineImpl::renderVoices() noexcept
+{
+    renderVoice (0);
+
+    const auto lfo1 = voices[0].getLfoSync (0);
+    const auto lfo2 = voices[0].getLfoSync (1);
+    auto finish = [&] (SynthVoice& v)
+    {
+        v.setLfoSync (0, lfo1);
+        if (lfo2Mono != 0)
+            v.setLfoSync (1, lfo2);
+        v.render();
+    };
+
+    int32_t v = 1;
+    for (; v + 1 < voiceCount; v += 2)
+    {
+        SynthVoice::processLfosOfTwo (voices[v], voices[v + 1]);
+        finish (voices[v]);
+        finish (voices[v + 1]);
+    }
+    for (; v < voiceCount; ++v)
+    {
+        voices[v].processLfos();
+        finish (voices[v]);
+    }
+}
+
 int32_t SynthEngineImpl::isVoiceActive (int32_t voice) const noexcept
 {
     return validVoice (voice) ? voices[voice].getGate() : 0;

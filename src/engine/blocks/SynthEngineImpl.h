@@ -37,6 +37,7 @@ public:
     void updateVoiceState (int32_t voice) noexcept;
     void renderNoise() noexcept;
     void renderVoice (int32_t voice) noexcept;
+    void renderVoices() noexcept;
     void endBlock() noexcept { globalPart.endBlock(); }
 
     // Queries.

@@ -308,6 +308,11 @@ LfoBlock::SharedState SynthVoice::getLfoSync (int32_t lfo) const noexcept
 void SynthVoice::processLfo (int32_t lfo) noexcept { if (lfo >= 0 && lfo < 2) lfos[lfo].processBlock(); }
 void SynthVoice::processLfos() noexcept { LfoBlock::processPair (lfos[0], lfos[1]); }
 
+void SynthVoice::processLfosOfTwo (SynthVoice& a, SynthVoice& b) noexcept
+{
+    LfoBlock::processTwoPairs (a.lfos[0], a.lfos[1], b.lfos[0], b.lfos[1]);
+}
+
 void SynthVoice::setOscPitchBase (int32_t o, float v) noexcept { if (o == 0) osc.setPitchBase (v); }
 void SynthVoice::setOscPitchScale (int32_t o, float v) noexcept { if (o == 0) osc.setPitchScale (v); }
 void SynthVoice::setOscPitchMode (int32_t o, int32_t mode) noexcept { if (o == 0) osc.setPitchMode (mode); }

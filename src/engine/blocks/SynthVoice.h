@@ -61,6 +61,7 @@ public:
     LfoBlock::SharedState getLfoSync (int32_t lfo) const noexcept;
     void processLfo (int32_t lfo) noexcept;
     void processLfos() noexcept;   // processLfo (0), then (1)
+    static void processLfosOfTwo (SynthVoice& a, SynthVoice& b) noexcept;   // a's, then b's
 
     // Oscillator-control settings (oscillator 0 only; they reach no output).
     void setOscPitchBase (int32_t osc, float v) noexcept;

@@ -742,8 +742,7 @@ void VoiceEngine::runVoices() noexcept
         VoiceFilter::processBatch (filters, voiceCount);
     }
 
-    for (int32_t v = 0; v < voiceCount; ++v)
-        synth->renderVoice (v);
+    synth->renderVoices();
 }
 
 void VoiceEngine::followVcf1 (int32_t voice) noexcept
