@@ -5,18 +5,28 @@
 
 namespace vimbo::test
 {
-    // FNV-1a over the bit patterns of float samples: one ulp anywhere changes it.
+    // FNV-1a over the bit patterns of samples, low byte first: one ulp
+    // anywhere changes it.
     struct Checksum
     {
         uint64_t value = 14695981039346656037ull;
 
-        void add (uint32_t bits) noexcept
+        void addBytes (uint64_t bits, int bytes) noexcept
         {
-            for (int b = 0; b < 4; ++b)
+            for (int b = 0; b < bytes; ++b)
             {
                 value ^= (bits >> (8 * b)) & 0xffu;
                 value *= 1099511628211ull;
             }
+        }
+
+        void add (uint32_t bits) noexcept { addBytes (bits, 4); }
+
+        void add (double x) noexcept
+        {
+            uint64_t bits = 0;
+            std::memcpy (&bits, &x, sizeof (bits));
+            addBytes (bits, 8);
         }
 
         void add (float x) noexcept

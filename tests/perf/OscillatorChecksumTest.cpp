@@ -8,6 +8,7 @@
 // optimised. A change that is meant to alter the sound must record the new
 // sums the failing test prints.
 #include "engine/voice/VoiceOscillator.h"
+#include "helpers/Checksum.h"
 #include "helpers/TestPort.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -22,28 +23,9 @@
 
 namespace
 {
+    using vimbo::test::Checksum;
     using vimbo::test::TestPort;
     constexpr int32_t B = VoiceOscillator::blockSize;
-
-    struct Checksum
-    {
-        uint64_t value = 14695981039346656037ull;
-
-        void add (uint32_t bits) noexcept
-        {
-            for (int b = 0; b < 4; ++b)
-            {
-                value ^= (bits >> (8 * b)) & 0xffu;
-                value *= 1099511628211ull;
-            }
-        }
-        void add (float x) noexcept
-        {
-            uint32_t bits = 0;
-            std::memcpy (&bits, &x, sizeof (bits));
-            add (bits);
-        }
-    };
 
     // A sync master, the oscillator under test and the sources that drive it.
     struct Rig

@@ -9,6 +9,7 @@
 // contraction, no -ffast-math).
 #include "engine/blocks/EngineRandom.h"
 #include "engine/dsp/DspUnit.h"
+#include "helpers/Checksum.h"
 #include "helpers/FullPatch.h"
 
 #include <gtest/gtest.h>
@@ -26,22 +27,7 @@ namespace
     constexpr double hostRate = 48000.0;
     constexpr int hostBlock = 100;   // not a multiple of the engine's internal block
 
-    // FNV-1a over the bit patterns of the samples.
-    struct Checksum
-    {
-        uint64_t value = 14695981039346656037ull;
-
-        void add (double x) noexcept
-        {
-            uint64_t bits = 0;
-            std::memcpy (&bits, &x, sizeof (bits));
-            for (int b = 0; b < 8; ++b)
-            {
-                value ^= (bits >> (8 * b)) & 0xffu;
-                value *= 1099511628211ull;
-            }
-        }
-    };
+    using vimbo::test::Checksum;
 
     struct Rendered
     {
