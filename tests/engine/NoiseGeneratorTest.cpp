@@ -1,4 +1,5 @@
 #include "BlockEngineHelpers.h"
+#include "engine/blocks/EngineRandom.h"
 
 #include "helpers/AllocationCounter.h"
 #include "helpers/Signal.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 using vimbo::test::makePreparedSynth;
@@ -308,4 +311,108 @@ TEST_F (NoiseFixture, UnusedOutputGoesSilentOnce)
     noise.render();
     for (int i = 0; i < 44; ++i)
         EXPECT_EQ (noise.peekOutput (0)->buffer[i], 0.0f);
+}
+
+namespace
+{
+    // One render of every voice's noise under a table of settings, summed
+    // FNV-1a over the output bits (the voices in order, block by block).
+    struct NoiseCase
+    {
+        const char* name;
+        double rate;
+        uint32_t enabledMask;
+        int32_t types[4];       // cycled over the voices (generator codes)
+        uint32_t lpMask, hpMask, lpQMask, hpQMask, levelMask;
+        bool chaos;
+        int toggleBlock;        // from this block on, voices 1 and 2 swap their enable
+        uint64_t sum;
+    };
+
+    uint64_t renderNoiseCase (const NoiseCase& c)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        EngineRandom::resetForTesting();
+        auto synth = makePreparedSynth (c.rate);
+        auto& noise = synth->getImpl().getNoise();
+        synth->setNoiseParams (0, 3000.0, 0.9, 120.0, 0.8, 0.0, 0.0);
+
+        float mod[44] {};
+        PortRecord source;
+        source.kind = PortRecord::perBlock;
+        source.polarity = PortRecord::bipolar;
+        source.buffer = mod;
+
+        uint32_t id = 900;
+        auto route = [&] (uint32_t mask, int32_t input, float amount)
+        {
+            for (int32_t v = 0; v < 16; ++v)
+                if ((mask >> v) & 1u)
+                {
+                    noise.connect (input, &source, id, v, 0, 0);
+                    noise.setAmount (input, id, v, amount * (1.0f + 0.1f * (float) v));
+                    ++id;
+                }
+        };
+        route (c.lpMask, NoiseGenerator::lpCutoffIn, 24.0f);
+        route (c.hpMask, NoiseGenerator::hpCutoffIn, 30.0f);
+        route (c.lpQMask, NoiseGenerator::lpQIn, 0.3f);
+        route (c.hpQMask, NoiseGenerator::hpQIn, 0.2f);
+        route (c.levelMask, NoiseGenerator::levelIn, 0.5f);
+        if (c.chaos)
+        {
+            noise.connect (NoiseGenerator::chaosIn, &source, id, 0, 0, 0);
+            noise.setAmount (NoiseGenerator::chaosIn, id, 0, 0.001f);
+        }
+
+        for (int32_t v = 0; v < 16; ++v)
+        {
+            noise.setType (c.types[v % 4], v);
+            noise.setVoiceEnabled (v, (int32_t) ((c.enabledMask >> v) & 1u));
+            noise.getOutput (0, v);
+        }
+
+        uint64_t sum = 14695981039346656037ull;
+        for (int b = 0; b < 400; ++b)
+        {
+            if (b == c.toggleBlock)
+                for (int32_t v : { 1, 2 })
+                    noise.setVoiceEnabled (v, ((c.enabledMask >> v) & 1u) != 0 ? 0 : 1);
+            // A slow sweep that holds still for a while, then moves again.
+            mod[0] = (b / 50) % 2 == 0 ? (float) std::sin (0.05 * b) : mod[0];
+            noise.render();
+            noise.endRender (b % 7 == 0 ? -1 : 1);
+            for (int32_t v = 0; v < 16; ++v)
+            {
+                const auto* out = noise.peekOutput (v)->buffer;
+                for (int i = 0; i < 44; ++i)
+                {
+                    uint32_t bits = 0;
+                    std::memcpy (&bits, &out[i], sizeof (bits));
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        sum ^= (bits >> (8 * k)) & 0xffu;
+                        sum *= 1099511628211ull;
+                    }
+                }
+            }
+        }
+        return sum;
+    }
+}
+
+// The noise's render paths against sums recorded from the straightforward
+// voice-by-voice render: every type, odd and even voice counts, gaps in the
+// enabled voices, every modulation input, a rate with a rate factor.
+TEST (NoiseGeneratorChecksum, EverySettingRendersTheRecordedSamples)
+{
+    const NoiseCase cases[] = {
+        { "all white, lp swept", 48000.0, 0xffffu, { 7, 7, 7, 7 }, 0xffffu, 0, 0, 0, 0, false, -1, 0x540e637247abd21full },
+        { "odd voices, every type, hp and Q", 48000.0, 0xaaaau, { 7, 8, 9, 11 }, 0, 0x0f0fu, 0xff00u, 0x00ffu, 0, false, -1, 0x4642802618b64312ull },
+        { "seven voices, level and chaos", 96000.0, 0x0697u, { 8, 10, 7, 11 }, 0x0005u, 0x0600u, 0, 0, 0x0017u, true, 150, 0xe44783652096a1ceull },
+        { "one voice, pink", 44100.0, 0x0001u, { 8, 8, 8, 8 }, 0x0001u, 0x0001u, 0x0001u, 0x0001u, 0x0001u, false, 200, 0x9b4e1eb00c982accull },
+        { "three voices, perlin", 192000.0, 0x8003u, { 9, 9, 7, 9 }, 0x8000u, 0, 0x0002u, 0, 0, false, 100, 0x37187acea2480b5full },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (renderNoiseCase (c), c.sum) << c.name << ": 0x" << std::hex << renderNoiseCase (c);
 }

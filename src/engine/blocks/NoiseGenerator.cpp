@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#include <emmintrin.h>
 
 namespace
 {
@@ -191,40 +194,40 @@ void NoiseGenerator::computeShelf() noexcept
     shelfB2 = (g - sg * V + W) / a0;
 }
 
-void NoiseGenerator::computeVoiceFilters (int32_t v) noexcept
+void NoiseGenerator::design (Biquad& f, float hz, float q, bool isHighPass) const noexcept
 {
     const double sr = sampleRate > 0.0f ? sampleRate : 44100.0;
     const double k = halfPeriod;
     const double k2 = halfPeriodSq;
 
-    auto design = [&] (Biquad& f, float hz, float q, bool isHighPass)
+    // A frequency or Q of 0 would divide by zero: hold them to the
+    // ranges the parameters allow.
+    const double fc = std::clamp ((double) hz, (double) minCutoff, std::min ((double) maxCutoff, 0.45 * sr));
+    const double qc = std::clamp ((double) q, (double) minQ, (double) maxQ);
+    const double wa = 2.0 * pi * sr * std::tan (fc / sr);
+    const double m = 1.0 / (wa * wa);
+    const double n = k / (wa * qc);
+    const double a0 = k2 + n + m;
+    f.a1 = 2.0 * (k2 - m) / a0;
+    f.a2 = (k2 - n + m) / a0;
+    if (isHighPass)
     {
-        // A frequency or Q of 0 would divide by zero: hold them to the
-        // ranges the parameters allow.
-        const double fc = std::clamp ((double) hz, (double) minCutoff, std::min ((double) maxCutoff, 0.45 * sr));
-        const double qc = std::clamp ((double) q, (double) minQ, (double) maxQ);
-        const double wa = 2.0 * pi * sr * std::tan (fc / sr);
-        const double m = 1.0 / (wa * wa);
-        const double n = k / (wa * qc);
-        const double a0 = k2 + n + m;
-        f.a1 = 2.0 * (k2 - m) / a0;
-        f.a2 = (k2 - n + m) / a0;
-        if (isHighPass)
-        {
-            f.b0 = m / a0;
-            f.b1 = -2.0 * m / a0;
-            f.b2 = m / a0;
-        }
-        else
-        {
-            f.b0 = k2 / a0;
-            f.b1 = 2.0 * k2 / a0;
-            f.b2 = k2 / a0;
-        }
-    };
+        f.b0 = m / a0;
+        f.b1 = -2.0 * m / a0;
+        f.b2 = m / a0;
+    }
+    else
+    {
+        f.b0 = k2 / a0;
+        f.b1 = 2.0 * k2 / a0;
+        f.b2 = k2 / a0;
+    }
+}
 
-    design (lowPass[v], lpCutoff[v], lpQ[v], false);
-    design (highPass[v], hpCutoff[v], hpQ[v], true);
+void NoiseGenerator::computeVoiceFilters (int32_t v) noexcept
+{
+    designLowPass (v);
+    designHighPass (v);
 }
 
 void NoiseGenerator::recomputeUsedFlags() noexcept
@@ -556,26 +559,31 @@ void NoiseGenerator::render() noexcept
         hpQMod[v] = modulationSum (hpQInputs[v]);
     }
 
-    // White: the shared map through the shelf and a DC blocker.
+    int32_t enabled[voiceCount];
+    int32_t enabledCount = 0;
     for (int32_t v = 0; v < voiceCount; ++v)
+        if (voiceEnabled[v] != 0)
+            enabled[enabledCount++] = v;
+
+    // White: the shared map, voice after voice (one serial chain, held in a
+    // register), then each voice through the shelf and a DC blocker, a few
+    // voices side by side.
     {
-        if (voiceEnabled[v] == 0)
-            continue;
-        double x1 = shelfX1[v], x2 = shelfX2[v], y1 = shelfY1[v], y2 = shelfY2[v];
-        double dc = dcState[v];
-        for (int32_t i = 0; i < B; ++i)
+        double c = chaosState;
+        const double r = chaosRate;
+        for (int32_t k = 0; k < enabledCount; ++k)
         {
-            const double w = 2.0 * nextChaos() - 1.0;
-            const double y = shelfB0 * w + shelfB1 * x1 + shelfB2 * x2 - shelfA1 * y1 - shelfA2 * y2;
-            x2 = x1; x1 = w;
-            y2 = y1; y1 = y;
-            dc = dcCoef * dc + dcInputCoef * y;
-            whiteBuffer[v][i] = y - dc;
+            double* w = whiteBuffer[enabled[k]];
+            for (int32_t i = 0; i < B; ++i)
+            {
+                c = 4.0 * r * c * (1.0 - c);
+                w[i] = 2.0 * c - 1.0;
+            }
         }
-        shelfX1[v] = x1; shelfX2[v] = x2; shelfY1[v] = y1; shelfY2[v] = y2;
-        dcState[v] = flushTiny (dc, 1e-38);
+        chaosState = c;
     }
     limitChaos();
+    forVoiceGroups (enabled, enabledCount, [this] (auto group, const int32_t* voices) { shelveWhite<decltype (group)::value> (voices); });
 
     if (pinkUsed != 0)
     {
@@ -617,38 +625,39 @@ void NoiseGenerator::render() noexcept
         advanceLoopJob (4 * blockSize);
     }
 
-    for (int32_t v = 0; v < voiceCount; ++v)
+    for (int32_t k = 0; k < enabledCount; ++k)
     {
-        if (voiceEnabled[v] == 0)
-            continue;
-
-        bool changed = false;
+        const int32_t v = enabled[k];
+        bool lpChanged = false, hpChanged = false;
         if (lpCutoffMod[v] != 0.0f)
         {
             const float f = std::clamp ((float) (lpCutoffBase * std::pow (semitoneRatio, (double) lpCutoffMod[v])), minCutoff, maxCutoff);
-            changed |= f != lpCutoff[v];
+            lpChanged |= f != lpCutoff[v];
             lpCutoff[v] = f;
         }
         if (hpCutoffMod[v] != 0.0f)
         {
             const float f = std::clamp ((float) (hpCutoffBase * std::pow (semitoneRatio, (double) hpCutoffMod[v])), minCutoff, maxCutoff);
-            changed |= f != hpCutoff[v];
+            hpChanged |= f != hpCutoff[v];
             hpCutoff[v] = f;
         }
         if (lpQMod[v] != 0.0f)
         {
             const float q = std::clamp (lpQBase + 10.0f * lpQMod[v], minQ, maxQ);
-            changed |= q != lpQ[v];
+            lpChanged |= q != lpQ[v];
             lpQ[v] = q;
         }
         if (hpQMod[v] != 0.0f)
         {
             const float q = std::clamp (hpQBase + 10.0f * hpQMod[v], minQ, maxQ);
-            changed |= q != hpQ[v];
+            hpChanged |= q != hpQ[v];
             hpQ[v] = q;
         }
-        if (changed)
-            computeVoiceFilters (v);
+        // Each design depends on its own frequency and Q alone.
+        if (lpChanged)
+            designLowPass (v);
+        if (hpChanged)
+            designHighPass (v);
 
         const double* source = whiteBuffer[v];
         float g = noiseGain;
@@ -660,19 +669,195 @@ void NoiseGenerator::render() noexcept
             case silentType: source = type10Buffer[v]; break;
             default:         break;
         }
-        g *= rateFactor;
+        sources[v] = source;
+        gains[v] = g * rateFactor;
+        levels[v] = 1.0f + levelMod[v];
+    }
 
-        const float level = 1.0f + levelMod[v];
-        auto* out = outputs[v].buffer;
-        auto& lp = lowPass[v];
-        auto& hp = highPass[v];
+    forVoiceGroups (enabled, enabledCount, [this] (auto group, const int32_t* voices) { filterVoices<decltype (group)::value> (voices); });
+}
+
+// Pairs of voices, then one: the same steps per voice, a pair's
+// independent recurrences side by side.
+template <typename Body>
+void NoiseGenerator::forVoiceGroups (const int32_t* voices, int32_t count, Body&& body) noexcept
+{
+    int32_t k = 0;
+    for (; k + 2 <= count; k += 2)
+        body (std::integral_constant<std::size_t, 2>(), voices + k);
+    if (k < count)
+        body (std::integral_constant<std::size_t, 1>(), voices + k);
+}
+
+namespace
+{
+    // Two voices' values, one per lane (voice a low, voice b high).
+    inline __m128d lanes (double a, double b) noexcept { return _mm_set_pd (b, a); }
+    inline double lowLane (__m128d x) noexcept { return _mm_cvtsd_f64 (x); }
+    inline double highLane (__m128d x) noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (x, x)); }
+
+    // b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, in that order, in each lane.
+    inline __m128d biquadStep (__m128d b0, __m128d b1, __m128d b2, __m128d a1, __m128d a2,
+                               __m128d x, __m128d x1, __m128d x2, __m128d y1, __m128d y2) noexcept
+    {
+        const __m128d s = _mm_add_pd (_mm_add_pd (_mm_mul_pd (b0, x), _mm_mul_pd (b1, x1)), _mm_mul_pd (b2, x2));
+        return _mm_sub_pd (_mm_sub_pd (s, _mm_mul_pd (a1, y1)), _mm_mul_pd (a2, y2));
+    }
+
+    struct PackedBiquad
+    {
+        __m128d b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+        template <typename Filter>
+        void load (const Filter& f, const Filter& g) noexcept
+        {
+            b0 = lanes (f.b0, g.b0); b1 = lanes (f.b1, g.b1); b2 = lanes (f.b2, g.b2);
+            a1 = lanes (f.a1, g.a1); a2 = lanes (f.a2, g.a2);
+            x1 = lanes (f.x1, g.x1); x2 = lanes (f.x2, g.x2); y1 = lanes (f.y1, g.y1); y2 = lanes (f.y2, g.y2);
+        }
+
+        template <typename Filter>
+        void store (Filter& f, Filter& g) const noexcept
+        {
+            f.x1 = lowLane (x1); f.x2 = lowLane (x2); f.y1 = lowLane (y1); f.y2 = lowLane (y2);
+            g.x1 = highLane (x1); g.x2 = highLane (x2); g.y1 = highLane (y1); g.y2 = highLane (y2);
+        }
+
+        __m128d process (__m128d x) noexcept
+        {
+            const __m128d y = biquadStep (b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
+            x2 = x1; x1 = x;
+            y2 = y1; y1 = y;
+            return y;
+        }
+    };
+}
+
+// One voice, or pairs of voices two to an SSE2 register with the one-voice
+// steps in each lane (the file is built without multiply-add contraction).
+template <std::size_t N>
+void NoiseGenerator::shelveWhite (const int32_t* voices) noexcept
+{
+    const int32_t B = blockSize;
+    if constexpr (N == 1)
+    {
+        const int32_t v = voices[0];
+        const double b0 = shelfB0, b1 = shelfB1, b2 = shelfB2, a1 = shelfA1, a2 = shelfA2;
+        const double dcC = dcCoef, dcIn = dcInputCoef;
+        double* buf = whiteBuffer[v];
+        double x1 = shelfX1[v], x2 = shelfX2[v], y1 = shelfY1[v], y2 = shelfY2[v], dc = dcState[v];
         for (int32_t i = 0; i < B; ++i)
         {
-            const double y = hp.process (lp.process (source[i]));
+            const double w = buf[i];
+            const double y = b0 * w + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1; x1 = w;
+            y2 = y1; y1 = y;
+            dc = dcC * dc + dcIn * y;
+            buf[i] = y - dc;
+        }
+        shelfX1[v] = x1; shelfX2[v] = x2; shelfY1[v] = y1; shelfY2[v] = y2;
+        dcState[v] = flushTiny (dc, 1e-38);
+    }
+    else
+    {
+        constexpr std::size_t P = N / 2;
+        const __m128d b0 = _mm_set1_pd (shelfB0), b1 = _mm_set1_pd (shelfB1), b2 = _mm_set1_pd (shelfB2);
+        const __m128d a1 = _mm_set1_pd (shelfA1), a2 = _mm_set1_pd (shelfA2);
+        const __m128d dcC = _mm_set1_pd (dcCoef), dcIn = _mm_set1_pd (dcInputCoef);
+        double* lo[P];
+        double* hi[P];
+        __m128d x1[P], x2[P], y1[P], y2[P], dc[P];
+        for (std::size_t p = 0; p < P; ++p)
+        {
+            const int32_t a = voices[2 * p], b = voices[2 * p + 1];
+            lo[p] = whiteBuffer[a];
+            hi[p] = whiteBuffer[b];
+            x1[p] = lanes (shelfX1[a], shelfX1[b]); x2[p] = lanes (shelfX2[a], shelfX2[b]);
+            y1[p] = lanes (shelfY1[a], shelfY1[b]); y2[p] = lanes (shelfY2[a], shelfY2[b]);
+            dc[p] = lanes (dcState[a], dcState[b]);
+        }
+        for (int32_t i = 0; i < B; ++i)
+            for (std::size_t p = 0; p < P; ++p)
+            {
+                const __m128d w = lanes (lo[p][i], hi[p][i]);
+                const __m128d y = biquadStep (b0, b1, b2, a1, a2, w, x1[p], x2[p], y1[p], y2[p]);
+                x2[p] = x1[p]; x1[p] = w;
+                y2[p] = y1[p]; y1[p] = y;
+                dc[p] = _mm_add_pd (_mm_mul_pd (dcC, dc[p]), _mm_mul_pd (dcIn, y));
+                const __m128d out = _mm_sub_pd (y, dc[p]);
+                _mm_storel_pd (lo[p] + i, out);
+                _mm_storeh_pd (hi[p] + i, out);
+            }
+        for (std::size_t p = 0; p < P; ++p)
+        {
+            const int32_t a = voices[2 * p], b = voices[2 * p + 1];
+            shelfX1[a] = lowLane (x1[p]); shelfX2[a] = lowLane (x2[p]); shelfY1[a] = lowLane (y1[p]); shelfY2[a] = lowLane (y2[p]);
+            shelfX1[b] = highLane (x1[p]); shelfX2[b] = highLane (x2[p]); shelfY1[b] = highLane (y1[p]); shelfY2[b] = highLane (y2[p]);
+            dcState[a] = flushTiny (lowLane (dc[p]), 1e-38);
+            dcState[b] = flushTiny (highLane (dc[p]), 1e-38);
+        }
+    }
+}
+
+template <std::size_t N>
+void NoiseGenerator::filterVoices (const int32_t* voices) noexcept
+{
+    const int32_t B = blockSize;
+    if constexpr (N == 1)
+    {
+        const int32_t v = voices[0];
+        Biquad lp = lowPass[v], hp = highPass[v];
+        const double* src = sources[v];
+        float* out = outputs[v].buffer;
+        const float g = gains[v], level = levels[v];
+        for (int32_t i = 0; i < B; ++i)
+        {
+            const double y = hp.process (lp.process (src[i]));
             out[i] = (float) ((float) y * g) * level;
         }
-        lp.y1 = flushTiny (lp.y1, 1e-30); lp.y2 = flushTiny (lp.y2, 1e-30);
-        hp.y1 = flushTiny (hp.y1, 1e-30); hp.y2 = flushTiny (hp.y2, 1e-30);
+        lowPass[v] = lp;
+        highPass[v] = hp;
+    }
+    else
+    {
+        constexpr std::size_t P = N / 2;
+        PackedBiquad lp[P], hp[P];
+        const double* srcLo[P];
+        const double* srcHi[P];
+        float* outLo[P];
+        float* outHi[P];
+        __m128 g[P], level[P];
+        for (std::size_t p = 0; p < P; ++p)
+        {
+            const int32_t a = voices[2 * p], b = voices[2 * p + 1];
+            lp[p].load (lowPass[a], lowPass[b]);
+            hp[p].load (highPass[a], highPass[b]);
+            srcLo[p] = sources[a]; srcHi[p] = sources[b];
+            outLo[p] = outputs[a].buffer; outHi[p] = outputs[b].buffer;
+            g[p] = _mm_set_ps (0.0f, 0.0f, gains[b], gains[a]);
+            level[p] = _mm_set_ps (0.0f, 0.0f, levels[b], levels[a]);
+        }
+        for (int32_t i = 0; i < B; ++i)
+            for (std::size_t p = 0; p < P; ++p)
+            {
+                const __m128d y = hp[p].process (lp[p].process (lanes (srcLo[p][i], srcHi[p][i])));
+                const __m128 o = _mm_mul_ps (_mm_mul_ps (_mm_cvtpd_ps (y), g[p]), level[p]);
+                _mm_store_ss (outLo[p] + i, o);
+                _mm_store_ss (outHi[p] + i, _mm_shuffle_ps (o, o, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+        for (std::size_t p = 0; p < P; ++p)
+        {
+            const int32_t a = voices[2 * p], b = voices[2 * p + 1];
+            lp[p].store (lowPass[a], lowPass[b]);
+            hp[p].store (highPass[a], highPass[b]);
+        }
+    }
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        auto& l = lowPass[voices[k]];
+        auto& h = highPass[voices[k]];
+        l.y1 = flushTiny (l.y1, 1e-30); l.y2 = flushTiny (l.y2, 1e-30);
+        h.y1 = flushTiny (h.y1, 1e-30); h.y2 = flushTiny (h.y2, 1e-30);
     }
 }
 

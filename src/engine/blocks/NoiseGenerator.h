@@ -2,6 +2,7 @@
 
 #include "BlockPorts.h"
 
+#include <cstddef>
 #include <vector>
 
 // The block engine's noise source: per voice one block of white, pink,
@@ -79,7 +80,16 @@ private:
 
     ModInput* input (int32_t input, int32_t voice) noexcept;
     void computeShelf() noexcept;
+    void design (Biquad& f, float hz, float q, bool isHighPass) const noexcept;
+    void designLowPass (int32_t v) noexcept { design (lowPass[v], lpCutoff[v], lpQ[v], false); }
+    void designHighPass (int32_t v) noexcept { design (highPass[v], hpCutoff[v], hpQ[v], true); }
     void computeVoiceFilters (int32_t voice) noexcept;
+    template <typename Body>
+    void forVoiceGroups (const int32_t* voices, int32_t count, Body&& body) noexcept;
+    template <std::size_t N>
+    void shelveWhite (const int32_t* voices) noexcept;
+    template <std::size_t N>
+    void filterVoices (const int32_t* voices) noexcept;
     void recomputeUsedFlags() noexcept;
     void resetLoopPositions() noexcept;
     void sizeLoop (float sampleRate) noexcept;
@@ -140,6 +150,9 @@ private:
     double shelfX1[voiceCount] {}, shelfX2[voiceCount] {}, shelfY1[voiceCount] {}, shelfY2[voiceCount] {};
     Biquad lowPass[voiceCount];
     Biquad highPass[voiceCount];
+    // Per block: each enabled voice's source, gain and level for its filters.
+    const double* sources[voiceCount] {};
+    float gains[voiceCount] {}, levels[voiceCount] {};
 
     float lpCutoffBase = 18000.0f, hpCutoffBase = 10.0f, lpQBase = 0.707f, hpQBase = 0.707f;
     float lpCutoff[voiceCount] {}, hpCutoff[voiceCount] {}, lpQ[voiceCount] {}, hpQ[voiceCount] {};
