@@ -33,7 +33,8 @@ void DelayL::prepare (const juce::dsp::ProcessSpec& s)
     smoother.setTime ((double) 0.001f);
 }
 
-void DelayL::setDelay (double d)
+// A delay beyond the ring, below zero or NaN.
+void DelayL::setDelayOutOfRange (double d)
 {
     requestedDelay = d;
     const double length = (double) inputs.getFrames();
@@ -51,25 +52,13 @@ void DelayL::setDelay (double d)
         readPosition = (double) writeIndex;
         delay = 0.0;
     }
-    else if (d == d)
-    {
-        readPosition = (double) writeIndex - d;
-        delay = d;
-    }
     else
     {
         // A NaN delay keeps the current one.
         readPosition = (double) writeIndex - delay;
     }
 
-    while (readPosition < 0.0)
-        readPosition += length;
-
-    readIndex = (uint32_t) readPosition;
-    fraction = readPosition - (double) readIndex;
-    complement = 1.0 - fraction;
-    if (readIndex >= (uint32_t) length)
-        readIndex -= (uint32_t) length;
+    placeReadPosition (readPosition, length);
 }
 
 void DelayL::setMaximumDelay (uint32_t maxDelay)
@@ -84,13 +73,6 @@ void DelayL::setMaximumDelay (uint32_t maxDelay)
     }
 
     inputs.resize ((size_t) maxDelay + 1, 1, 0.0);
-}
-
-void DelayL::setTargetDelay (double d)
-{
-    targetDelay = d;
-    if (! smoothing)
-        setDelay (d);
 }
 
 FrameBuffer& DelayL::process (FrameBuffer& frames, uint32_t channel)

@@ -39,14 +39,30 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Out-of-range delays are clamped with a warning.
-    void setDelay (double delay);
+    void setDelay (double d)
+    {
+        const double length = (double) inputs.getFrames();
+        if (! (d + 1.0 <= length && d >= 0.0))
+        {
+            setDelayOutOfRange (d);
+            return;
+        }
+        requestedDelay = d;
+        delay = d;
+        placeReadPosition ((double) writeIndex - d, length);
+    }
     double getDelay() const noexcept { return delay; }
 
     // Grows the ring (zeroed); never shrinks it.
     void setMaximumDelay (uint32_t maxDelay);
     size_t getMaximumDelay() const noexcept { return inputs.getFrames() - 1; }
 
-    void setTargetDelay (double d);
+    void setTargetDelay (double d)
+    {
+        targetDelay = d;
+        if (! smoothing)
+            setDelay (d);
+    }
     double getTargetDelay() const noexcept { return targetDelay; }
 
     // The sample written tapDelay + 1 writes ago.
@@ -86,6 +102,20 @@ public:
     bool smoothing = false;
 
 private:
+    void setDelayOutOfRange (double d);
+
+    void placeReadPosition (double readPosition, double length) noexcept
+    {
+        while (readPosition < 0.0)
+            readPosition += length;
+
+        readIndex = (uint32_t) readPosition;
+        fraction = readPosition - (double) readIndex;
+        complement = 1.0 - fraction;
+        if (readIndex >= (uint32_t) length)
+            readIndex -= (uint32_t) length;
+    }
+
     void glide() noexcept
     {
         // A smoothed value equal to the last one asks for the same delay; the
