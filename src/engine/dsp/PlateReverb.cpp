@@ -7,9 +7,8 @@ namespace
 {
     constexpr double twoPi = 6.283185307179586;
 
-    // 10^0.2 and 10^-0.2 as floats.
+    // 10^0.2 as a float.
     constexpr float gainPlus4dB = 1.5848932f;
-    constexpr float gainMinus4dB = 0.63095737f;
 
     // The sine fold's DC-filter cutoff: one value shared by every stage of
     // the process, last set by a prepare.
@@ -21,17 +20,6 @@ namespace
         const float f2 = std::sin (std::abs (std::pow (f1, 8.0f)) + f1 - 0.1f);
         const float f3 = std::sin (std::abs (std::pow (f2, 4.0f)) + f2 - 0.1f);
         return std::abs (f3 * f3) + f3 - 0.1f;
-    }
-
-    float clipSoftly (float x) noexcept
-    {
-        // Zero (either sign) stays itself through the three steps.
-        if (x == 0.0f)
-            return x * gainMinus4dB;
-        float f = x >= -1.0f ? std::min (x, 1.0f) : -1.0f;
-        for (int i = 0; i < 3; ++i)
-            f = 1.5f * f * (1.0f - f * f / 3.0f);
-        return f * gainMinus4dB;
     }
 
     // Reference lengths (at 29761 Hz) of the plate's lines.
@@ -127,23 +115,12 @@ void R_731::setCutoff (float hz)
     updateDcCoefficients();
 }
 
-float R_731::shape (float x, int32_t channel) noexcept
+float R_731::foldAndFilter (float x, int32_t channel) noexcept
 {
-    if (! sineFoldSelected)
-        return clipSoftly (x);
-
     const float f = foldSine (x);
     auto& dc = dcFilters[(size_t) channel];
     dc.process (f);
     return (f - dc.state) * gainPlus4dB;
-}
-
-void R_731::processActive (double& sample, int32_t channel) noexcept
-{
-    const float g = (float) amountSmoothers[(size_t) channel].getNextValue();
-    const float x = (float) ((double) g * sample);
-    const float y = shape (x, channel);
-    sample = (1.0 - (double) g) * sample + (double) y;
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -38,9 +39,29 @@ public:
     float getAmount() const noexcept { return amount; }
     double getCurrentAmount (int32_t channel) const noexcept { return amountSmoothers[(size_t) channel].getCurrentValue(); }
 
+    // The soft clip: three cubic steps, then -4 dB.
+    static float clipSoftly (float x) noexcept
+    {
+        constexpr float outputGain = 0.63095737f;   // 10^-0.2
+        // Zero (either sign) stays itself through the three steps.
+        if (x == 0.0f)
+            return x * outputGain;
+        float f = x >= -1.0f ? std::min (x, 1.0f) : -1.0f;
+        for (int i = 0; i < 3; ++i)
+            f = 1.5f * f * (1.0f - f * f / 3.0f);
+        return f * outputGain;
+    }
+
 private:
-    void processActive (double& sample, int32_t channel) noexcept;
-    float shape (float x, int32_t channel) noexcept;
+    void processActive (double& sample, int32_t channel) noexcept
+    {
+        const float g = (float) amountSmoothers[(size_t) channel].getNextValue();
+        const float x = (float) ((double) g * sample);
+        const float y = sineFoldSelected ? foldAndFilter (x, channel) : clipSoftly (x);
+        sample = (1.0 - (double) g) * sample + (double) y;
+    }
+
+    float foldAndFilter (float x, int32_t channel) noexcept;
     void updateDcCoefficients() noexcept;
 
     stk::DSPContext* context;
