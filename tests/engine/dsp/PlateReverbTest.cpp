@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -302,4 +304,90 @@ TEST (PlateReverb, SilentPlateTakesShortStepsWithTheSameOutput)
         EXPECT_EQ (std::memcmp (a.data(), b.data(), a.size() * sizeof (double)), 0) << c.rate << " " << c.amount;
         EXPECT_GT (peakAbs (a.data() + a.size() - quiet.size(), quiet.size()), 1e-4);
     }
+}
+
+namespace
+{
+    struct PlateCase
+    {
+        const char* name;
+        double rate;
+        int channels;
+        float amount;
+        int32_t size;         // 0 small, 1 medium, 2 large
+        float preDelayMs;
+        bool sineFold;        // the saturation stages fold instead of clipping
+        bool moveTone;        // tone, diffusion and damping change halfway
+        uint64_t sum;
+    };
+
+    // FNV-1a over the output bits of 0.75 s of a noise burst, a sine and the
+    // tail, in blocks of 300.
+    uint64_t renderPlateCase (const PlateCase& c)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        ReverbPart part;
+        part.getContext().echoWarnings = false;
+        part.prepare ({ c.rate, 512, (juce::uint32) c.channels });
+        part.setAmount (c.amount);
+        part.getPlate().setSize (c.size);
+        part.getPlate().setPreDelay (c.preDelayMs);
+        if (c.sineFold)
+            for (int i = 0; i < 3; ++i)
+                part.getSaturator (i).setShaper (R_731::sineFold);
+
+        uint64_t sum = 14695981039346656037ull;
+        uint32_t seed = 12345u;
+        const int total = (int) (0.75 * c.rate);
+        juce::AudioBuffer<double> buffer (c.channels, 300);
+        for (int start = 0; start < total; start += 300)
+        {
+            if (c.moveTone && start >= total / 2 && start < total / 2 + 300)
+            {
+                part.getPlate().setTone (0.2f);
+                part.getPlate().setDiffusion (40.0f, 80.0f);
+                part.getPlate().setDamping (3000.0f);
+            }
+            for (int i = 0; i < 300; ++i)
+            {
+                const int n = start + i;
+                seed = seed * 1664525u + 1013904223u;
+                const double noise = n < total / 8 ? ((double) (seed >> 8) / 8388608.0 - 1.0) * 0.5 : 0.0;
+                const double tone = n < total / 3 ? 0.3 * std::sin (0.01 * n) : 0.0;
+                for (int ch = 0; ch < c.channels; ++ch)
+                    buffer.setSample (ch, i, ch == 0 ? noise + tone : tone - noise);
+            }
+            part.process (buffer);
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < 300; ++i)
+                {
+                    const double x = buffer.getSample (ch, i);
+                    uint64_t bits = 0;
+                    std::memcpy (&bits, &x, sizeof (bits));
+                    for (int k = 0; k < 8; ++k)
+                    {
+                        sum ^= (bits >> (8 * k)) & 0xffu;
+                        sum *= 1099511628211ull;
+                    }
+                }
+        }
+        return sum;
+    }
+}
+
+// The plate's paths the processor's checksum workloads do not reach (every
+// size, pre-delays up to beyond the longest line, mono, the sine fold, moving
+// filters, other rates) against sums recorded before the plate was optimised.
+TEST (PlateReverb, EverySettingRendersTheRecordedSamples)
+{
+    const PlateCase cases[] = {
+        { "small, stereo", 48000.0, 2, 50.0f, 0, 0.0f, false, false, 0xbdd8161fa42bb332ull },
+        { "medium, pre-delay 12.5 ms, tone moves", 48000.0, 2, 80.0f, 1, 12.5f, false, true, 0xec7bb09c454c0bb1ull },
+        { "large, pre-delay beyond the line", 48000.0, 2, 100.0f, 2, 1000.0f, false, false, 0xb58015fb724a5db7ull },
+        { "mono, medium", 96000.0, 1, 60.0f, 1, 5.0f, false, true, 0x4d392ca8824992b4ull },
+        { "sine fold, small, 192 kHz", 192000.0, 2, 30.0f, 0, 0.0f, true, false, 0xa26c8fae3573d081ull },
+        { "plate off, large", 44100.0, 2, 0.0f, 2, 0.0f, true, false, 0xd13cfae179856191ull },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (renderPlateCase (c), c.sum) << c.name << ": 0x" << std::hex << renderPlateCase (c);
 }
