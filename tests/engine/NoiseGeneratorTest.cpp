@@ -2,13 +2,13 @@
 #include "engine/blocks/EngineRandom.h"
 
 #include "helpers/AllocationCounter.h"
+#include "helpers/Checksum.h"
 #include "helpers/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 using vimbo::test::makePreparedSynth;
@@ -372,7 +372,7 @@ namespace
             noise.getOutput (0, v);
         }
 
-        uint64_t sum = 14695981039346656037ull;
+        vimbo::test::Checksum sum;
         for (int b = 0; b < 400; ++b)
         {
             if (b == c.toggleBlock)
@@ -386,18 +386,10 @@ namespace
             {
                 const auto* out = noise.peekOutput (v)->buffer;
                 for (int i = 0; i < 44; ++i)
-                {
-                    uint32_t bits = 0;
-                    std::memcpy (&bits, &out[i], sizeof (bits));
-                    for (int k = 0; k < 4; ++k)
-                    {
-                        sum ^= (bits >> (8 * k)) & 0xffu;
-                        sum *= 1099511628211ull;
-                    }
-                }
+                    sum.add (out[i]);
             }
         }
-        return sum;
+        return sum.value;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/dsp/DspUnit.h"
 #include "engine/dsp/PlateReverb.h"
 #include "helpers/AllocationCounter.h"
+#include "helpers/Checksum.h"
 #include "helpers/Signal.h"
 
 #include <gtest/gtest.h>
@@ -336,7 +337,7 @@ namespace
             for (int i = 0; i < 3; ++i)
                 part.getSaturator (i).setShaper (R_731::sineFold);
 
-        uint64_t sum = 14695981039346656037ull;
+        vimbo::test::Checksum sum;
         uint32_t seed = 12345u;
         const int total = (int) (0.75 * c.rate);
         juce::AudioBuffer<double> buffer (c.channels, 300);
@@ -360,18 +361,9 @@ namespace
             part.process (buffer);
             for (int ch = 0; ch < c.channels; ++ch)
                 for (int i = 0; i < 300; ++i)
-                {
-                    const double x = buffer.getSample (ch, i);
-                    uint64_t bits = 0;
-                    std::memcpy (&bits, &x, sizeof (bits));
-                    for (int k = 0; k < 8; ++k)
-                    {
-                        sum ^= (bits >> (8 * k)) & 0xffu;
-                        sum *= 1099511628211ull;
-                    }
-                }
+                    sum.add (buffer.getSample (ch, i));
         }
-        return sum;
+        return sum.value;
     }
 }
 
