@@ -580,10 +580,18 @@ struct FilterLanes
         return _mm256_castsi256_pd (_mm256_load_si256 (reinterpret_cast<const __m256i*> (p)));
     }
 
+    // m ? a : b per lane, for masks of all ones or zeros. Bitwise: GCC turns
+    // a blendv on a mask it did not make from a compare into a branch per
+    // lane (AVX has no 256-bit 64-bit integer compare).
+    static __attribute__ ((target ("avx"))) inline __m256d select (__m256d m, __m256d a, __m256d b) noexcept
+    {
+        return _mm256_or_pd (_mm256_and_pd (m, a), _mm256_andnot_pd (m, b));
+    }
+
     // Stores v into the lanes of p that m selects.
     static __attribute__ ((target ("avx"))) inline void blend (double* p, __m256d v, __m256d m) noexcept
     {
-        _mm256_store_pd (p, _mm256_blendv_pd (_mm256_load_pd (p), v, m));
+        _mm256_store_pd (p, select (m, v, _mm256_load_pd (p)));
     }
 
     // OnePoleLP/OnePoleHP::process: (1 - c) x + c state, in double.
@@ -622,11 +630,13 @@ struct FilterLanes
         return _mm256_mul_pd (_mm256_set1_pd (8.0), _mm256_cvtps_pd (t));
     }
 
-    // std::clamp (v, lo, hi): v < lo gives lo, hi < v gives hi, else v (NaN too).
+    // std::clamp (v, lo, hi): v < lo gives lo, hi < v gives hi, else v (NaN
+    // too). min (a, b) is a < b ? a : b and max (a, b) is a > b ? a : b, so
+    // they give exactly that (a blend on a compare can compile to a branch
+    // per lane).
     static __attribute__ ((target ("avx"))) inline __m256d clamp (__m256d v, __m256d lo, __m256d hi) noexcept
     {
-        v = _mm256_blendv_pd (v, hi, _mm256_cmp_pd (hi, v, _CMP_LT_OQ));
-        return _mm256_blendv_pd (v, lo, _mm256_cmp_pd (v, lo, _CMP_LT_OQ));
+        return _mm256_max_pd (lo, _mm256_min_pd (hi, v));
     }
 
     // SVFilter::flushState then the clamp to the state bound.
@@ -658,7 +668,7 @@ struct FilterLanes
                                                _mm256_set1_pd (std::numeric_limits<double>::infinity()), _CMP_LT_OQ);
         const __m256d damping = _mm256_sub_pd (two, _mm256_mul_pd (two, _mm256_and_pd (r, finiteR)));
         __m256d d = _mm256_add_pd (_mm256_mul_pd (_mm256_add_pd (damping, g), g), one);
-        d = _mm256_blendv_pd (d, least, _mm256_cmp_pd (d, least, _CMP_LT_OQ));
+        d = _mm256_max_pd (least, d);   // d < least ? least : d
         const __m256d c1 = _mm256_div_pd (one, d);
         const __m256d c2 = _mm256_mul_pd (c1, g);
         const __m256d c3 = _mm256_mul_pd (c2, g);
@@ -717,8 +727,8 @@ struct FilterLanes
         const __m256d next2 = boundState (_mm256_sub_pd (_mm256_mul_pd (two, lowOut), state2));
         bandOut = _mm256_andnot_pd (silent, bandOut);
         lowOut = _mm256_andnot_pd (silent, lowOut);
-        state1 = _mm256_blendv_pd (next1, state1, silent);
-        state2 = _mm256_blendv_pd (next2, state2, silent);
+        state1 = select (silent, state1, next1);
+        state2 = select (silent, state2, next2);
         _mm256_store_pd (s1 + o, state1);
         _mm256_store_pd (s2 + o, state2);
         _mm256_store_pd (band + o, bandOut);
@@ -729,9 +739,9 @@ struct FilterLanes
         const __m256d notchOut = _mm256_sub_pd (v, _mm256_mul_pd (_mm256_load_pd (k + o), bandOut));
         const __m256d highOut = _mm256_sub_pd (notchOut, lowOut);
         __m256d y = lowOut;
-        y = _mm256_blendv_pd (y, bandOut, mask (bandMode + o));
-        y = _mm256_blendv_pd (y, highOut, mask (highMode + o));
-        y = _mm256_blendv_pd (y, notchOut, mask (notchMode + o));
+        y = select (mask (bandMode + o), bandOut, y);
+        y = select (mask (highMode + o), highOut, y);
+        y = select (mask (notchMode + o), notchOut, y);
         __m128 yf = _mm256_cvtpd_ps (y);
 
         const __m128 absoluteF = _mm_set1_ps (-0.0f), infinityF = _mm_set1_ps (std::numeric_limits<float>::infinity());
@@ -758,8 +768,7 @@ struct FilterLanes
         __m128 out = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (g), sample));
         const __m128 finite = _mm_cmplt_ps (_mm_andnot_ps (absoluteF, out), infinityF);
         const __m128 lo = _mm_set1_ps (-VoiceFilter::outputLimit), hi = _mm_set1_ps (VoiceFilter::outputLimit);
-        out = _mm_blendv_ps (out, hi, _mm_cmplt_ps (hi, out));
-        out = _mm_blendv_ps (out, lo, _mm_cmplt_ps (out, lo));
+        out = _mm_max_ps (lo, _mm_min_ps (hi, out));   // as clamp
         _mm_store_ps (output + o, _mm_and_ps (out, finite));
     }
 #endif
