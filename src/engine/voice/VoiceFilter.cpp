@@ -437,7 +437,8 @@ struct FilterLanes
     alignas (32) double rate[maxLanes], limitedCutoff[maxLanes], warp[maxLanes];
     alignas (32) double argumentCutoff[maxLanes], argumentResonance[maxLanes];
     alignas (32) double lastInput[maxLanes], band[maxLanes], low[maxLanes];
-    alignas (32) double cutoff[maxLanes];
+    alignas (32) double cutoff[maxLanes], resonance[maxLanes];   // the sample's smoothed values
+    alignas (32) int64_t silentLanes[maxLanes], updatingLanes[maxLanes];
     alignas (32) int64_t bandMode[maxLanes], highMode[maxLanes], notchMode[maxLanes], cached[maxLanes], live[maxLanes];
     alignas (16) float cutoffState[maxLanes], cutoffCoefficient[maxLanes];
     alignas (16) float resonanceState[maxLanes], resonanceCoefficient[maxLanes];
@@ -564,8 +565,21 @@ struct FilterLanes
             cutoffTarget[l] = f.filterBlock->cutoff;
             resonanceTarget[l] = f.filterBlock->resonance;
         }
+        // The groups' controls, every lane's tan, then the groups' steps: the
+        // library calls run in one loop, not between packed steps.
+        uint32_t updating = 0;
         for (int32_t g = 0; g < groups; ++g)
-            stepGroup (g * width);
+            updating |= (uint32_t) beginGroup (g * width) << (g * width);
+        constexpr double pi = 3.141592653589793;
+        for (int32_t l = 0; updating >> l != 0; ++l)
+            if ((updating & (1u << l)) != 0)
+            {
+                limitedCutoff[l] = SVFilter::clampCutoff (cutoff[l], 20.0, 0.49 * rate[l]);
+                warp[l] = std::tan (limitedCutoff[l] * pi / rate[l]);
+                ++updates[l];
+            }
+        for (int32_t g = 0; g < groups; ++g)
+            stepGroup (g * width, (int) (updating >> (g * width)) & 0xf);
         for (int32_t l = 0; l < count; ++l)
             lane[l]->outBuffer[n] = output[l];
     }
@@ -647,21 +661,10 @@ struct FilterLanes
         return clamp (s, _mm256_set1_pd (-SVFilter::stateBound), _mm256_set1_pd (SVFilter::stateBound));
     }
 
-    // SVFilter::updateCoefficients on the lanes in update: the tan per lane,
-    // the rest packed.
-    __attribute__ ((target ("avx"))) void updateCoefficients (int32_t o, int update, __m256d updating, __m256d c, __m256d r) noexcept
+    // SVFilter::updateCoefficients on the updating lanes after their tan
+    // (in step).
+    __attribute__ ((target ("avx"))) void updateCoefficients (int32_t o, __m256d updating, __m256d c, __m256d r) noexcept
     {
-        constexpr double pi = 3.141592653589793;
-        _mm256_store_pd (cutoff + o, c);
-        for (int j = 0; j < width; ++j)
-            if ((update & (1 << j)) != 0)
-            {
-                const auto l = o + j;
-                limitedCutoff[l] = SVFilter::clampCutoff (cutoff[l], 20.0, 0.49 * rate[l]);
-                warp[l] = std::tan (limitedCutoff[l] * pi / rate[l]);
-                ++updates[l];
-            }
-
         const __m256d g = _mm256_load_pd (warp + o);
         const __m256d two = _mm256_set1_pd (2.0), one = _mm256_set1_pd (1.0), least = _mm256_set1_pd (1e-3);
         const __m256d finiteR = _mm256_cmp_pd (_mm256_andnot_pd (_mm256_set1_pd (-0.0), r),
@@ -683,12 +686,13 @@ struct FilterLanes
         blend (lastCutoff + o, c, _mm256_and_pd (updating, mask (cached + o)));
     }
 
-    __attribute__ ((target ("avx"))) void stepGroup (int32_t o) noexcept
+    // The sample's start on a group, up to the coefficient check; returns the
+    // lanes that update their coefficients.
+    __attribute__ ((target ("avx"))) int beginGroup (int32_t o) noexcept
     {
         const __m256d zero = _mm256_setzero_pd();
         const __m256d infinity = _mm256_set1_pd (std::numeric_limits<double>::infinity());
         const __m256d absolute = _mm256_set1_pd (-0.0);
-        const int validLanes = (1 << std::min (width, count - o)) - 1;
 
         // FilterBlock::processSample: a non-finite input gives 0.
         __m256d x = widen (input + o);
@@ -708,16 +712,31 @@ struct FilterLanes
         const __m256d v = _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_sub_pd (xf, _mm256_cvtps_pd (dc))));
 
         // SVFilter::isSilentFor, and setParams for the other lanes.
-        __m256d state1 = _mm256_load_pd (s1 + o), state2 = _mm256_load_pd (s2 + o);
+        const __m256d state1 = _mm256_load_pd (s1 + o), state2 = _mm256_load_pd (s2 + o);
         const __m256d silent = _mm256_and_pd (_mm256_and_pd (_mm256_cmp_pd (v, zero, _CMP_EQ_OQ), mask (cached + o)),
                                               _mm256_and_pd (_mm256_cmp_pd (state1, zero, _CMP_EQ_OQ), _mm256_cmp_pd (state2, zero, _CMP_EQ_OQ)));
         const __m256d changed = _mm256_or_pd (_mm256_cmp_pd (c, _mm256_load_pd (lastCutoff + o), _CMP_NEQ_UQ),
                                               _mm256_cmp_pd (r, _mm256_load_pd (lastResonance + o), _CMP_NEQ_UQ));
         const __m256d updating = _mm256_and_pd (_mm256_andnot_pd (silent, changed), mask (live + o));
-        if (const int update = _mm256_movemask_pd (updating); update != 0)
-            updateCoefficients (o, update, updating, c, r);
+        _mm256_store_pd (cutoff + o, c);
+        _mm256_store_pd (resonance + o, r);
+        _mm256_store_pd (lastInput + o, v);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (silentLanes + o), _mm256_castpd_si256 (silent));
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (updatingLanes + o), _mm256_castpd_si256 (updating));
+        return _mm256_movemask_pd (updating);
+    }
+
+    // The rest of the sample on a group, its coefficients' tan done.
+    __attribute__ ((target ("avx"))) void stepGroup (int32_t o, int update) noexcept
+    {
+        const int validLanes = (1 << std::min (width, count - o)) - 1;
+        const __m256d v = _mm256_load_pd (lastInput + o);
+        const __m256d silent = mask (silentLanes + o);
+        if (update != 0)
+            updateCoefficients (o, mask (updatingLanes + o), _mm256_load_pd (cutoff + o), _mm256_load_pd (resonance + o));
 
         // SVFilter::process (processSilence on silent lanes).
+        __m256d state1 = _mm256_load_pd (s1 + o), state2 = _mm256_load_pd (s2 + o);
         const __m256d d = _mm256_sub_pd (v, state2);
         const __m256d c1 = _mm256_load_pd (a1 + o), c2 = _mm256_load_pd (a2 + o), c3 = _mm256_load_pd (a3 + o);
         __m256d bandOut = sat (_mm256_add_pd (_mm256_mul_pd (c1, state1), _mm256_mul_pd (c2, d)));
@@ -733,7 +752,6 @@ struct FilterLanes
         _mm256_store_pd (s2 + o, state2);
         _mm256_store_pd (band + o, bandOut);
         _mm256_store_pd (low + o, lowOut);
-        _mm256_store_pd (lastInput + o, v);
 
         // The mode's output.
         const __m256d notchOut = _mm256_sub_pd (v, _mm256_mul_pd (_mm256_load_pd (k + o), bandOut));
