@@ -92,3 +92,55 @@ inline float sumFirstValuesUnweighted (const ModInput& input) noexcept
         sum += input.slots[i].source->firstValue();
     return sum;
 }
+
+// The port plumbing of a block with one output: its use count and activity,
+// and connections to the input list Derived::input (port) names (null for a
+// port it does not have; Derived befriends this class to let it call it).
+template <typename Derived>
+class SingleOutputBlock
+{
+public:
+    int32_t connect (int32_t port, const PortRecord* source, uint32_t sourceId, uint32_t kind, uint32_t add) noexcept
+    {
+        auto* in = inputAt (port);
+        return in != nullptr ? in->connect (sourceId, source, kind, add) : 0;
+    }
+
+    void disconnect (int32_t port, uint32_t sourceId) noexcept
+    {
+        if (auto* in = inputAt (port))
+            in->disconnect (sourceId);
+    }
+
+    void setAmount (int32_t port, uint32_t sourceId, float amount) noexcept
+    {
+        if (auto* in = inputAt (port))
+            in->setAmount (sourceId, amount);
+    }
+
+    PortRecord* getOutput() noexcept
+    {
+        activity.take (useCount);
+        return &out.record;
+    }
+
+    void releaseSource() noexcept { activity.give (useCount); }
+
+    const ModInput* findInput (int32_t port) const noexcept
+    {
+        return const_cast<SingleOutputBlock*> (this)->inputAt (port);
+    }
+
+    const PortRecord& peekOutput() const noexcept { return out.record; }
+    int32_t getUseCount() const noexcept { return useCount; }
+
+protected:
+    explicit SingleOutputBlock (int32_t polarity = PortRecord::noPolarity) noexcept : out (PortRecord::perSample, polarity) {}
+
+    OutputPort out;
+    int32_t useCount = 0;
+    BlockActivity activity;
+
+private:
+    ModInput* inputAt (int32_t port) noexcept { return static_cast<Derived*> (this)->input (port); }
+};

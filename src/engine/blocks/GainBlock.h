@@ -24,7 +24,7 @@ public:
     float getGainScale() const noexcept { return gainScale; }
 
 private:
-    friend class LevelStage<GainBlock>;
+    friend class SingleOutputBlock<GainBlock>;
     ModInput* input (int32_t inputPort) noexcept;
     void combineModulation() noexcept;
     bool renderLoneSignal() noexcept;

@@ -6,10 +6,10 @@
 
 // What the level stages (gain blocks and output mix blocks) share: one
 // output with its use count, the gate, the gain scale, the rate-dependent
-// coefficients and the port plumbing. Derived supplies input (port), the
-// list behind an input port, or null for a port it does not have.
+// coefficients, and the one-output port plumbing (Derived supplies input
+// (port), the list behind an input port, or null for a port it lacks).
 template <typename Derived>
-class LevelStage
+class LevelStage : public SingleOutputBlock<Derived>
 {
 public:
     void setSampleRate (float rate) noexcept
@@ -27,43 +27,11 @@ public:
     void setGainScale (int32_t n) noexcept { gainScale = 1.0f - 0.1f * (float) n; }
     int32_t isActive() const noexcept { return activity.active; }
     int32_t getGate() const noexcept { return gate; }
-    int32_t getUseCount() const noexcept { return useCount; }
     int32_t isMultiplicative() const noexcept { return multiplicative; }
 
-    int32_t connect (int32_t port, const PortRecord* source, uint32_t sourceId, uint32_t kind, uint32_t add) noexcept
-    {
-        auto* in = inputAt (port);
-        return in != nullptr ? in->connect (sourceId, source, kind, add) : 0;
-    }
-
-    void disconnect (int32_t port, uint32_t sourceId) noexcept
-    {
-        if (auto* in = inputAt (port))
-            in->disconnect (sourceId);
-    }
-
-    void setAmount (int32_t port, uint32_t sourceId, float amount) noexcept
-    {
-        if (auto* in = inputAt (port))
-            in->setAmount (sourceId, amount);
-    }
-
-    PortRecord* getOutput() noexcept
-    {
-        activity.take (useCount);
-        return &out.record;
-    }
-
-    void releaseSource() noexcept { activity.give (useCount); }
-
-    const ModInput* findInput (int32_t port) const noexcept
-    {
-        return const_cast<LevelStage*> (this)->inputAt (port);
-    }
-
-    const PortRecord& peekOutput() const noexcept { return out.record; }
-
 protected:
+    LevelStage() noexcept : SingleOutputBlock<Derived> (PortRecord::bipolar) {}
+
     // The shared part of allocate: the block size, a cleared output, gate
     // off, no users. The rate follows with setSampleRate.
     void resetStage (int32_t size) noexcept
@@ -88,11 +56,9 @@ protected:
 
     int32_t enabled = 1;
     int32_t gate = 0;
-    int32_t useCount = 0;
-    BlockActivity activity;
-    OutputPort out { PortRecord::perSample, PortRecord::bipolar };
     SilentRecord silent;
 
-private:
-    ModInput* inputAt (int32_t port) noexcept { return static_cast<Derived*> (this)->input (port); }
+    using SingleOutputBlock<Derived>::out;
+    using SingleOutputBlock<Derived>::useCount;
+    using SingleOutputBlock<Derived>::activity;
 };

@@ -28,7 +28,7 @@ public:
     float getValue (int32_t index) const noexcept;
 
 private:
-    friend class LevelStage<OutputMixBlock>;
+    friend class SingleOutputBlock<OutputMixBlock>;
     ModInput* input (int32_t inputPort) noexcept;
     void combineModulation() noexcept;
 
