@@ -325,10 +325,9 @@ bool LfoBlock::readsMainOutputOf (const LfoBlock& other) const noexcept
 // The main output's smoothing is a serial recurrence per LFO; two LFOs'
 // recurrences run side by side. Every other step keeps its order: b reads
 // only a's output buffers, and a's main buffer is complete first whenever b
-// reads it.
-// Everything of processPair up to the main smoothing. True when both main
-// outputs are left to smooth side by side (then endBlock of both follows);
-// false when the pair is done.
+// reads it. This is everything of processPair up to the main smoothing:
+// true when both main outputs are left to smooth side by side (then endBlock
+// of both follows), false when the pair is done.
 bool LfoBlock::beginPair (LfoBlock& a, LfoBlock& b) noexcept
 {
     if (! a.beginBlock())
@@ -362,7 +361,7 @@ bool LfoBlock::beginPair (LfoBlock& a, LfoBlock& b) noexcept
 namespace
 {
     // n main-output smoothings side by side: each is its own serial
-    // recurrence, with the steps of runMainSmoothing.
+    // recurrence: x += (target - x) x coefficient per sample, flushed at the end.
     template <size_t n>
     void smoothMainOutputs (float* const* buffers, float* smooth, const float* target, const float* coef, int32_t blockSize) noexcept
     {
@@ -441,13 +440,8 @@ void LfoBlock::processTwoPairs (LfoBlock& a, LfoBlock& b, LfoBlock& c, LfoBlock&
 
 void LfoBlock::runMainSmoothing() noexcept
 {
-    auto* buf = outputs[0].buffer;
-    for (int32_t i = 0; i < blockSize; ++i)
-    {
-        mainSmooth += (mainTarget - mainSmooth) * mainCoef;
-        buf[i] = mainSmooth;
-    }
-    mainSmooth = flushTiny (mainSmooth);
+    LfoBlock* self[] { this };
+    smoothSideBySide<1> (self);
 }
 
 bool LfoBlock::beginBlock() noexcept
