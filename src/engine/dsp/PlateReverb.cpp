@@ -144,6 +144,13 @@ Lexicon::Lexicon (DSPContext* c)
       noise (c, 0x7E57u),
       noiseFilter (c)
 {
+    size_t n = 0;
+    everyLine[n++] = &preDelayL;
+    everyLine[n++] = &preDelayR;
+    for (auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
+        for (auto& line : *group)
+            everyLine[n++] = &line;
+
     setup (dividedRate());
     updateSilenceLength();
     context->registerClient (this);
@@ -157,10 +164,9 @@ Lexicon::~Lexicon()
 
 size_t Lexicon::getMemorySize() const noexcept
 {
-    size_t frames = preDelayL.getMaximumDelay() + preDelayR.getMaximumDelay() + 2;
-    for (const auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
-        for (const auto& line : *group)
-            frames += line.getMaximumDelay() + 1;
+    size_t frames = 0;
+    for (const auto* line : everyLine)
+        frames += line->getRingLength();
     return frames * sizeof (double);
 }
 
@@ -175,17 +181,11 @@ void Lexicon::prepare (const juce::dsp::ProcessSpec& spec)
     decaySmoother.setTime ((double) 0.0001f);
 
     // The lines are already as long as they will ever need to be.
-    for (auto* line : { &preDelayL, &preDelayR })
+    for (auto* line : everyLine)
     {
         line->prepare (spec);
         line->smoothing = true;
     }
-    for (auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
-        for (auto& line : *group)
-        {
-            line.prepare (spec);
-            line.smoothing = true;
-        }
 
     highCutSmoother.prepare (spec);
     lowCutSmoother.prepare (spec);
@@ -264,11 +264,8 @@ void Lexicon::setSize (double newSize)
 
 void Lexicon::clearTail() noexcept
 {
-    for (auto* line : { &preDelayL, &preDelayR })
+    for (auto* line : everyLine)
         line->clear();
-    for (auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
-        for (auto& line : *group)
-            line.clear();
     for (auto* f : { &highCutL, &highCutR, &dampingFilters[0], &dampingFilters[1], &noiseFilter })
         f->state = 0.0f;
     lowCutL.state = lowCutR.state = 0.0f;
@@ -316,10 +313,9 @@ double Lexicon::addDither (double inL) noexcept
 
 void Lexicon::updateSilenceLength() noexcept
 {
-    size_t longest = std::max (preDelayL.getRingLength(), preDelayR.getRingLength());
-    for (const auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
-        for (const auto& line : *group)
-            longest = std::max (longest, line.getRingLength());
+    size_t longest = 0;
+    for (const auto* line : everyLine)
+        longest = std::max (longest, line->getRingLength());
     // A step's writes are zeros when it and the step before wrote zeros.
     silenceLength = longest + 2;
 }
@@ -336,12 +332,9 @@ bool Lexicon::heldOnlyZeros (double inL, double inR) const noexcept
             return false;
     if (lowCutL.state != 0.0f || lowCutR.state != 0.0f)
         return false;
-    if (preDelayL.getLastOutput() != 0.0 || preDelayR.getLastOutput() != 0.0)
-        return false;
-    for (const auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
-        for (const auto& line : *group)
-            if (line.getLastOutput() != 0.0)
-                return false;
+    for (const auto* line : everyLine)
+        if (line->getLastOutput() != 0.0)
+            return false;
     return true;
 }
 

@@ -94,6 +94,8 @@ public:
 
     explicit Lexicon (DSPContext* c);
     ~Lexicon() override;
+    Lexicon (const Lexicon&) = delete;   // everyLine points into the object
+    Lexicon& operator= (const Lexicon&) = delete;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void setup (double rate);
@@ -155,6 +157,7 @@ private:
 
     DelayL preDelayL, preDelayR;
     std::array<DelayL, 4> inputL, inputR, tankAllpass, tankDelay;
+    std::array<DelayL*, 18> everyLine {};   // the 18 lines above, for what is done to each
 
     // Modulators of tankAllpass 0, 2, 1, 3 and the centre delays they swing
     // around (indexed by all-pass line).
