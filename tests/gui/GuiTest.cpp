@@ -34,6 +34,13 @@ namespace vimbo::test
         return image;
     }
 
+    ::testing::AssertionResult GuiTest::matchesReference (const juce::Image& image, const juce::String& name,
+                                                          ReferenceTolerance tolerance) const
+    {
+        return vimbo::test::matchesReference (image, name, juce::File (VIMBO_GUI_REFERENCE_DIR), artefactsFolder(),
+                                              tolerance);
+    }
+
     juce::Colour pixelAt (const juce::Image& image, int x, int y)
     {
         return image.getPixelAt (x, y);

@@ -6,6 +6,7 @@
 // user message boxes.
 
 #include "helpers/TestHome.h"
+#include "helpers/ReferenceImage.h"
 #include "controls/UserMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,6 +33,10 @@ namespace vimbo::test
 
         // Renders the component (and its children) and saves the picture.
         juce::Image snapshot (juce::Component& component, const juce::String& name, float scale = 1.0f) const;
+
+        // The picture against tests/gui/reference/<name>.png (see ReferenceImage.h).
+        ::testing::AssertionResult matchesReference (const juce::Image& image, const juce::String& name,
+                                                     ReferenceTolerance tolerance = {}) const;
     };
 
     //==========================================================================
