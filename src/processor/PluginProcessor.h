@@ -135,6 +135,7 @@ public:
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    int getArpStep() const noexcept { return voiceEngine.getSynth().getArpStep(); }  // any thread
 
     // Cached value of a fixed parameter, in its own units.
     float getCachedValue (int fixedIndex) const noexcept
