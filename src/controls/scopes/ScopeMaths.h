@@ -165,8 +165,7 @@ namespace vimbo::scopes
     inline float highPassMagnitude (float frequency, float corner, float q) noexcept
     {
         const float r = frequency / corner;
-        const float d = std::sqrt ((1.0f - r * r) * (1.0f - r * r) + (r / q) * (r / q));
-        return d > 1.0e-6f ? r * r / d : 0.0f;
+        return r * r * lowPassMagnitude (frequency, corner, q);
     }
 
     struct NoiseSettings

@@ -2,13 +2,11 @@
 // switch never consulted, the halves drawn unscaled at the design size, the
 // processor's step as the default source, and the reference pictures.
 
-#include "gui/GuiTest.h"
-#include "ScopePictures.h"
+#include "ScopeTestSupport.h"
 
 #include "controls/ArtCatalogue.h"
 #include "controls/EmbeddedArt.h"
 #include "controls/scopes/ARP_Display.h"
-#include "processor/PluginProcessor.h"
 
 #include <climits>
 #include <set>
@@ -20,18 +18,7 @@ namespace
     using namespace vimbo::test::scopes;
     using art::Id;
 
-    class ARP_DisplayTest : public GuiTest
-    {
-    protected:
-        PluginProcessor processor;
-
-        void setRaw (const juce::String& id, float raw)
-        {
-            auto* p = processor.getValueTreeState().getParameter (id);
-            ASSERT_NE (p, nullptr) << id;
-            p->setValueNotifyingHost (p->convertTo0to1 (raw));
-        }
-    };
+    class ARP_DisplayTest : public ProcessorScopeTest {};
 
     const int darkMarker = art::marker::code (Id::arpLamp, 0);
     const int litMarker = art::marker::code (Id::arpLamp, 1);

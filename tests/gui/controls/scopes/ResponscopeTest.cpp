@@ -2,12 +2,10 @@
 // any change and never when idle, the damped low-pass, the notch's Q, the
 // dB floor, the margin, a missing parameter and the reference pictures.
 
-#include "gui/GuiTest.h"
-#include "ScopePictures.h"
+#include "ScopeTestSupport.h"
 
 #include "controls/scopes/Responscope.h"
 #include "controls/scopes/ScopeMaths.h"
-#include "processor/PluginProcessor.h"
 
 #include <cmath>
 #include <vector>
@@ -18,18 +16,9 @@ namespace
     using namespace vimbo::test::scopes;
     namespace sc = vimbo::scopes;
 
-    class ResponscopeTest : public GuiTest
+    class ResponscopeTest : public ProcessorScopeTest
     {
     protected:
-        PluginProcessor processor;
-
-        void setRaw (const juce::String& id, float raw)
-        {
-            auto* p = processor.getValueTreeState().getParameter (id);
-            ASSERT_NE (p, nullptr) << id;
-            p->setValueNotifyingHost (p->convertTo0to1 (raw));
-        }
-
         void setFilter1 (int type, float cutoff, float resonance)
         {
             setRaw (tk_vmb_vcf1type_s, (float) type);

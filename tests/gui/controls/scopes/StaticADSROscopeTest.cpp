@@ -2,8 +2,7 @@
 // the flat areas and their drawing order, the minimum size and the
 // reference pictures.
 
-#include "gui/GuiTest.h"
-#include "ScopePictures.h"
+#include "ScopeTestSupport.h"
 
 #include "controls/scopes/StaticADSROscope.h"
 

@@ -3,8 +3,7 @@
 // switch, the silent picture, the clamped type, the minimum size and the
 // reference pictures.
 
-#include "gui/GuiTest.h"
-#include "ScopePictures.h"
+#include "ScopeTestSupport.h"
 
 #include "controls/scopes/StaticNoiseScope.h"
 
@@ -21,18 +20,22 @@ namespace
     constexpr juce::int64 seed = 4321;
     using History = std::array<float, sc::noisePoints>;
 
-    void advance (StaticNoiseScope& scope, int ticks)
-    {
-        for (int i = 0; i < ticks; ++i)
-            scope.timerCallback();
-    }
-
     void set (StaticNoiseScope& scope, const sc::NoiseSettings& s)
     {
         scope.setNoiseSettings (s.type, s.lowPassHz, s.highPassHz, s.lowPassQ, s.highPassQ, s.level);
     }
 
     sc::NoiseSettings openFilters (int type, float level) { return { type, 20000.0f, 20.0f, 0.707f, 0.707f, level }; }
+
+    // A seeded scope with the settings, animated for a number of ticks.
+    std::unique_ptr<StaticNoiseScope> makeScope (const sc::NoiseSettings& s, int ticks, int w = 187, int h = 49)
+    {
+        auto scope = std::make_unique<StaticNoiseScope> (seed);
+        scope->setSize (w, h);
+        set (*scope, s);
+        advance (*scope, ticks);
+        return scope;
+    }
 
     // Every point moved the type's share of the way from where it was toward
     // its level plus some jitter (within the type's range; fray may add a spike).
@@ -114,36 +117,25 @@ namespace
             return stacked ({ white (0x1A), juce::Colour (sc::noiseTypes[type].argb).withAlpha ((juce::uint8) 0x99),
                               black (0x4C) });
         };
-        const auto picture = [] (int type, int ticks)
-        {
-            StaticNoiseScope scope (seed);
-            scope.setSize (187, 49);
-            set (scope, openFilters (type, 0.8f));
-            advance (scope, ticks);
-            return nameRows (render (scope));
-        };
-
-        StaticNoiseScope scope (seed);
-        scope.setSize (187, 49);
-        set (scope, openFilters (0, 0.8f));
-        advance (scope, 30);
-        const auto whiteName = nameRows (render (scope));
+        auto ether = makeScope (openFilters (2, 0.8f), 5);
+        auto scope = makeScope (openFilters (0, 0.8f), 30);
+        const auto whiteName = nameRows (render (*scope));
         ASSERT_GT (countPixels (whiteName, nameColour (0)), 40) << "the name reaches into the top rows";
 
-        const auto before = scope.getHistory();
-        set (scope, openFilters (2, 0.8f));
-        const auto switched = nameRows (render (scope));
+        const auto before = scope->getHistory();
+        set (*scope, openFilters (2, 0.8f));
+        const auto switched = nameRows (render (*scope));
 
         // No tick yet: the name and its colour are already those of "ETHER".
         EXPECT_EQ (countPixels (switched, nameColour (0)), 0);
         EXPECT_GT (countPixels (switched, nameColour (2)), 40);
-        const auto d = compareImages (switched, picture (2, 5), 3);
+        const auto d = compareImages (switched, nameRows (render (*ether)), 3);
         EXPECT_EQ (d.mismatched, 0) << "same name as a scope that always showed ether noise";
         EXPECT_GT (compareImages (switched, whiteName, 3).mismatched, 40);
 
         // ...while the curve glides toward ether's tilt at 15 % a tick.
-        advance (scope, 1);
-        EXPECT_TRUE (movedBySmoothing (before, scope.getHistory(), openFilters (2, 0.8f)));
+        advance (*scope, 1);
+        EXPECT_TRUE (movedBySmoothing (before, scope->getHistory(), openFilters (2, 0.8f)));
     }
 
     TEST_F (StaticNoiseScopeTest, JitterAndFraySpikesHaveTheirSizeAndRate)
@@ -203,11 +195,8 @@ namespace
 
     TEST_F (StaticNoiseScopeTest, LevelZeroDrawsOnlyTheBaselineAndTheName)
     {
-        StaticNoiseScope scope (seed);
-        scope.setSize (187, 49);
-        set (scope, openFilters (1, 0.0f));
-        advance (scope, 60);
-        const auto image = render (scope);
+        auto scope = makeScope (openFilters (1, 0.0f), 60);
+        const auto image = render (*scope);
 
         // The name sits in columns 65 to 138; the baseline is row 46.
         for (int y = 0; y < 49; ++y)
@@ -226,7 +215,7 @@ namespace
                    100) << "the name, undimmed";
 
         // The curve's history keeps settling on the floor, jittering only upward.
-        for (float v : scope.getHistory())
+        for (float v : scope->getHistory())
         {
             EXPECT_GE (v, -60.0f);
             EXPECT_LE (v, -60.0f + sc::noiseTypes[1].jitterDb / 2.0f);
@@ -235,11 +224,7 @@ namespace
 
     TEST_F (StaticNoiseScopeTest, FlatAreasAndTheCurveStackInOrder)
     {
-        StaticNoiseScope scope (seed);
-        scope.setSize (187, 49);
-        set (scope, openFilters (0, 0.8f));
-        advance (scope, 30);
-        const auto image = render (scope);
+        const auto image = render (*makeScope (openFilters (0, 0.8f), 30));
 
         const auto fill = black (0x4C);
         const auto area = stacked ({ fill, white (0x66) });
@@ -261,13 +246,10 @@ namespace
             SCOPED_TRACE (c.type);
             const auto picture = [] (int type)
             {
-                StaticNoiseScope scope (seed);
-                scope.setSize (187, 49);
-                set (scope, openFilters (type, 0.7f));
-                advance (scope, 12);
-                EXPECT_GE (scope.getSettings().type, 0);
-                EXPECT_LE (scope.getSettings().type, 3);
-                return render (scope);
+                auto scope = makeScope (openFilters (type, 0.7f), 12);
+                EXPECT_GE (scope->getSettings().type, 0);
+                EXPECT_LE (scope->getSettings().type, 3);
+                return render (*scope);
             };
             EXPECT_EQ (compareImages (picture (c.type), picture (c.shownAs), 0).largest, 0);
         }
@@ -312,11 +294,7 @@ namespace
             std::vector<juce::Image> pictures;
             for (const auto& s : setups)
             {
-                StaticNoiseScope scope (seed);
-                scope.setSize (size.x, size.y);
-                set (scope, s);
-                advance (scope, 25);
-                pictures.push_back (render (scope));
+                pictures.push_back (render (*makeScope (s, 25, size.x, size.y)));
             }
             const auto name = "static-noise-scope-" + juce::String (size.x) + "x" + juce::String (size.y);
             const auto picture = sheet (pictures);

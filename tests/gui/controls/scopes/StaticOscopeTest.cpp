@@ -2,8 +2,7 @@
 // steps and their scrolling, the mode switches, the flat areas, the minimum
 // size and the reference pictures.
 
-#include "gui/GuiTest.h"
-#include "ScopePictures.h"
+#include "ScopeTestSupport.h"
 
 #include "controls/scopes/StaticOscope.h"
 
@@ -19,12 +18,6 @@ namespace
     class StaticOscopeTest : public GuiTest {};
 
     constexpr juce::int64 seed = 1234;
-
-    void advance (StaticOscope& scope, int ticks)
-    {
-        for (int i = 0; i < ticks; ++i)
-            scope.timerCallback();
-    }
 
     std::array<float, sc::historySize> historyAfter (StaticOscope& scope, int ticks)
     {

@@ -1,8 +1,12 @@
 #pragma once
 
-// Reading the scopes' pictures: renders, review sheets for the reference
-// comparisons, expected colours of stacked translucent fills, and where a
-// stroked curve lies in a column.
+// What the scope tests share: a fixture with a real processor, ticks for the
+// scopes that keep their timer base private, and reading their pictures
+// (renders, review sheets for the reference comparisons, expected colours of
+// stacked translucent fills, where a stroked curve lies in a column).
+
+#include "gui/GuiTest.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,6 +15,28 @@
 
 namespace vimbo::test::scopes
 {
+    // A processor whose parameters the test sets by their raw values.
+    class ProcessorScopeTest : public GuiTest
+    {
+    protected:
+        PluginProcessor processor;
+
+        void setRaw (const juce::String& id, float raw)
+        {
+            auto* p = processor.getValueTreeState().getParameter (id);
+            ASSERT_NE (p, nullptr) << id;
+            p->setValueNotifyingHost (p->convertTo0to1 (raw));
+        }
+    };
+
+    // The animation ticks of a scope whose timer is private.
+    template <typename Scope>
+    void advance (Scope& scope, int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            scope.timerCallback();
+    }
+
     // The component alone on a transparent image, at its own size.
     inline juce::Image render (juce::Component& component)
     {
