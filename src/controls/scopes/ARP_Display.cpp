@@ -38,22 +38,21 @@ void ARP_Display::timerCallback (int timerID)
     if (timerID != repaintTimerId)
         return;
 
-    if (stepSource() != shownStep)
-        repaint();
+    repaint();
 }
 
 void ARP_Display::paint (juce::Graphics& g)
 {
     // One reading for all five cells, so a step taken mid-paint never lights
     // two lamps.
-    shownStep = stepSource();
+    const int step = stepSource();
 
     const float cellWidth = (float) getWidth() / (float) numCells;
     const float h = (float) getHeight();
 
     for (int i = 0; i < numCells; ++i)
     {
-        const auto& lamp = shownStep == i ? litLamp : darkLamp;
+        const auto& lamp = step == i ? litLamp : darkLamp;
         if (lamp.isValid())
             g.drawImage (lamp, { (float) i * cellWidth, 0.0f, cellWidth, h }, juce::RectanglePlacement::stretchToFit);
     }

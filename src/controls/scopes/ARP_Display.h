@@ -7,9 +7,8 @@
 class PluginProcessor;
 
 // Five lamps under the arpeggiator's step selectors: the lamp of the step the
-// engine triggered last is lit. It polls the step every 30 ms and draws only
-// when it changed; it never looks at whether the arpeggiator is on. Message
-// thread only.
+// engine triggered last is lit. It redraws every 30 ms from the step it
+// reads; it never looks at whether the arpeggiator is on. Message thread only.
 class ARP_Display : public juce::Component,
                     public juce::MultiTimer
 {
@@ -37,7 +36,6 @@ private:
     juce::Rectangle<float> designBounds;
     StepSource stepSource;
     juce::Image darkLamp, litLamp;   // the two halves of the lamp image
-    int shownStep = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ARP_Display)
 };

@@ -4,12 +4,7 @@ namespace sc = vimbo::scopes;
 
 void StaticADSROscope::setEnvelope (float attack, float decay, float sustain, float release)
 {
-    const auto next = sc::envelopeDisplay (attack, decay, sustain, release);
-    if (next.attack == envelope.attack && next.decay == envelope.decay && next.sustain == envelope.sustain
-        && next.release == envelope.release)
-        return;
-
-    envelope = next;
+    envelope = sc::envelopeDisplay (attack, decay, sustain, release);
     repaint();
 }
 

@@ -12,7 +12,7 @@ public:
     StaticADSROscope() = default;
 
     // Parameter values: attack 0.11..10000 ms, decay and release 1..20000 ms,
-    // sustain 0..1. Repaints when the picture changes.
+    // sustain 0..1. Repaints.
     void setEnvelope (float attack, float decay, float sustain, float release);
 
     const vimbo::scopes::EnvelopeDisplay& getEnvelope() const noexcept { return envelope; }

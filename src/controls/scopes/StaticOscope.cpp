@@ -23,9 +23,6 @@ void StaticOscope::setShape (float newSpeed, float newLevel, float newMorph, flo
     newMorph = juce::jlimit (0.0f, 1.0f, newMorph);
     newWidth = juce::jlimit (0.01f, 0.99f, newWidth);
 
-    if (newSpeed != speed || newLevel != level || newMorph != morph || newWidth != width)
-        pictureChanged = true;
-
     speed = newSpeed;
     level = newLevel;
     morph = newMorph;
@@ -36,7 +33,6 @@ void StaticOscope::setNoiseMode (int mode)
 {
     const auto periodic = [this] (float shape)
     {
-        pictureChanged = pictureChanged || morph != shape || randomMode;
         morph = shape;
         randomMode = false;
     };
@@ -50,7 +46,6 @@ void StaticOscope::setNoiseMode (int mode)
             if (! randomMode)
             {
                 randomMode = true;
-                pictureChanged = true;
                 refillHistory();
             }
             break;
@@ -74,7 +69,6 @@ void StaticOscope::timerCallback()
         {
             const float whole = std::floor (scrollPhase);
             scrollPhase -= whole;
-            pictureChanged = true;
 
             if (whole >= (float) maxShiftPerTick)
             {
@@ -90,12 +84,7 @@ void StaticOscope::timerCallback()
         }
     }
 
-    // A picture that did not change is not drawn again.
-    if (pictureChanged)
-    {
-        pictureChanged = false;
-        repaint();
-    }
+    repaint();
 }
 
 void StaticOscope::paint (juce::Graphics& g)

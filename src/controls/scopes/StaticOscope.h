@@ -46,7 +46,6 @@ private:
     float morph = 1.0f;
     float width = 0.5f;
     bool randomMode = false;
-    bool pictureChanged = true;
     float scrollPhase = 0.0f;
     std::array<float, vimbo::scopes::historySize> history {};
     juce::Random random;
