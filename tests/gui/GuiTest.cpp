@@ -85,6 +85,17 @@ namespace vimbo::test
         jassert (top.getPeer() != nullptr);
     }
 
+    EventDriver::~EventDriver()
+    {
+        if (top.getPeer() != nullptr)
+        {
+            time += eventGap;
+            send (top.getLocalPoint (nullptr, juce::Point<float> (-100.0f, -100.0f)), {});
+        }
+        juce::ModifierKeys::currentModifiers = {};
+        juce::Desktop::setMousePosition ({ 1910, 1070 });
+    }
+
     juce::Point<float> EventDriver::toPeer (juce::Component& target, juce::Point<float> position) const
     {
         return top.getLocalPoint (&target, position);

@@ -71,6 +71,9 @@ namespace vimbo::test
     {
     public:
         explicit EventDriver (juce::Component& topLevel);
+        // Leaves the mouse, and the real pointer, outside every test window,
+        // so the next test's windows get no stray enter or move events.
+        ~EventDriver();
 
         // Positions are in the target component's own coordinates.
         void move (juce::Component& target, juce::Point<float> position);
