@@ -181,6 +181,12 @@ namespace vimbo::test
 
     bool EventDriver::key (const juce::KeyPress& key)
     {
+        // Tests running side by side on one X server take the input focus
+        // from each other; the window gets its own back, as when the user
+        // returns to it, so the key reaches the component that had the focus.
+        if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
+            top.getPeer()->handleFocusGain();
+
         juce::ModifierKeys::currentModifiers = key.getModifiers();
         const bool used = top.getPeer()->handleKeyPress (key);
         juce::ModifierKeys::currentModifiers = {};

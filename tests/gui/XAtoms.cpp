@@ -10,8 +10,17 @@ namespace vimbo::test
     // opens its display, makes windows behave as on a desktop. The connection
     // stays open: a bare server resets, atoms and all, when its last client
     // leaves.
+    // Several test processes share one X server, and a window another one
+    // just closed may still be named in a reply (JUCE's focus check walks the
+    // focused window's tree). Such errors are no test's business: they are
+    // ignored, as JUCE does in a standalone program, instead of Xlib's
+    // default of ending the process.
+    static int ignoreXError (Display*, XErrorEvent*) { return 0; }
+
     void prepareBareXServer()
     {
+        XSetErrorHandler (ignoreXError);
+
         // Kept reachable for the rest of the process, so the leak checker of
         // the sanitizer build does not count it.
         static Display* display = nullptr;
