@@ -2,6 +2,7 @@
 
 #include "StripFrames.h"
 #include "controls/EmbeddedArt.h"
+#include "controls/LearnHooks.h"
 
 namespace LAFs
 {
@@ -378,6 +379,12 @@ namespace LAFs
 
     void SliderLAF::applyPress (juce::Slider& slider, const juce::MouseEvent& e)
     {
+        // A press that armed MIDI learn or opened the right-click menu of a
+        // learn-aware control leaves the value alone.
+        if (const auto* hooks = dynamic_cast<const LearnHooks*> (&slider))
+            if (e.eventComponent == &slider && hooks->isPressTaken())
+                return;
+
         if (mode == steppedSwitch)
         {
             int value = (int) slider.getValue();
