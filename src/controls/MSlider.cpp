@@ -20,6 +20,12 @@ void MSlider::mouseUp (const juce::MouseEvent& e)
         juce::Slider::mouseUp (e);
 }
 
+void MSlider::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (! learning())
+        juce::Slider::mouseDoubleClick (e);
+}
+
 bool MSlider::sliderTakesWheel() const
 {
     // As juce::Slider decides: otherwise it hands the event to its nearest

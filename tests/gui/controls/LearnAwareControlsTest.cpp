@@ -141,6 +141,20 @@ namespace
         }
     }
 
+    TEST_F (LearnAwareControlsTest, ADoubleClickWhileLearningLeavesTheValue)
+    {
+        for (bool learning : { true, false })
+        {
+            SCOPED_TRACE (learning);
+            HookedControls c (stage);
+            c.slider.setDoubleClickReturnValue (true, 0.0);
+            c.sliderHooks.learning = learning;
+            events.doubleClick (c.slider, { 40.0f, 40.0f });
+            EXPECT_EQ (c.slider.getValue(), learning ? 0.5 : 0.0);
+            EXPECT_EQ (c.sliderHooks.learnCalls, learning ? 2 : 0);
+        }
+    }
+
     TEST_F (LearnAwareControlsTest, LearningIsAskedAgainAtTheRelease)
     {
         MToggleButton toggle ("toggle");
