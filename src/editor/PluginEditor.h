@@ -1,23 +1,139 @@
 #pragma once
 
+// The plug-in window: a thin frame around the main panel. It sizes itself
+// from the state and the display, keeps the design's aspect ratio, draws the
+// background and page images behind the panel, and owns the two header
+// buttons, the settings menu and the About window. Message thread only.
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include "DisplayAreas.h"
+#include "PluginGUI.h"
+#include "VersionWindowGui.h"
+#include "controls/MToggleButton.h"
+#include "controls/looks/ButtonLAF.h"
+#include "controls/looks/PopupMenuLookAndFeel.h"
+
+#include <array>
 
 class PluginProcessor;
 
-// The plug-in window. Holds a plain reference to the processor.
-class PluginEditor : public juce::AudioProcessorEditor
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::MultiTimer,
+                     public juce::Button::Listener
 {
 public:
     static constexpr int designWidth = 1033;
     static constexpr int designHeight = 654;
 
+    enum TimerIds { aboutTimer = 0, aboutTimerSlow = 2, learnTimer = 11 };
+    static constexpr int aboutTimerMs = 30;
+    static constexpr int aboutTimerSlowMs = 50;
+    static constexpr int learnTimerMs = 100;
+
+    // The settings menu's item ids.
+    enum MenuIds
+    {
+        aboutItem = 1,
+        enPrintItem = 3, dePrintItem = 4, jaPrintItem = 5,
+        enDarkItem = 6, deDarkItem = 7, jaDarkItem = 8,
+        quickGuideItem = 9,
+        setDefaultSizeItem = 10,
+        openPresetFolderItem = 11,
+        osTimesTwoItem = 12, osTimesFourItem = 13,
+        forceOsPresetItem = 14, forceOsOnItem = 15, forceOsOffItem = 16,
+        loadMidiMapItem = 17, saveMidiMapItem = 18, manageMidiMapItem = 19,
+        setDefaultMidiMapItem = 21, clearDefaultMidiMapItem = 22
+    };
+
+    // The online quick guide; empty until there is a site, so its item opens nothing.
+    static const char* const quickGuideUrl;
+
     explicit PluginEditor (PluginProcessor& processor);
     ~PluginEditor() override;
 
+    //==========================================================================
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    void moved() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    int getControlParameterIndex (juce::Component& component) override;
+
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button* button) override;
+
+    //==========================================================================
+    // The settings menu, built anew with the current ticks each time it opens.
+    juce::PopupMenu buildSettingsMenu();
+    void handleSettingsMenuResult (int itemId);
+
+    // Takes the blurred backdrop and asks for the About window; the next
+    // timer tick shows it.
+    void showAboutOverlay();
+
+    //==========================================================================
+    PluginGUI& getPluginGui() noexcept { return pluginGui; }
+    VersionWindowGui& getAboutWindow() noexcept { return aboutWindow; }
+    MToggleButton& getSettingsButton() noexcept { return settingsButton; }
+    MToggleButton& getMidiLearnButton() noexcept { return midiLearnButton; }
+    const juce::Image& getBackdropImage() const noexcept { return backdropImage; }
+    PopupMenuLookAndFeel& getPopupMenuLook() noexcept { return popupMenuLook; }
+
+    // The local guides: dark editions EN, DE, JA, then print editions EN, DE, JA.
+    const std::array<juce::File, 6>& getUserGuideFiles() const noexcept { return userGuideFiles; }
+
+    // The veil drawn over the backdrop while the About window is up.
+    static constexpr juce::uint32 backdropVeilArgb = 0xff232323;
+    static constexpr float backdropVeilOpacity = 0.2f;
 
 private:
+    // Size policy.
+    void applyInitialSize();
+    void updateResizeLimits();
+    juce::Rectangle<int> screenAreaForDisplayLookup() const;
+
+    // Layout and header buttons (design values in the main panel's 2066 x 1308 space).
+    void placeHeaderButton (int x, int y, int w, int h, juce::Button& button, LAFs::ButtonLAF& look,
+                            float a, float b, float c, float d);
+    void setHeaderButtonLook (juce::Button& button, LAFs::ButtonLAF& look);
+
+    // Drawing.
+    void paintPageImages (juce::Graphics& g);
+    bool isBackdropShown() const;
+
+    // State in the processor.
+    void storePluginVersion();
+    void loadDefaultPresetIfAax();
+    void refreshAfterPresetShown();
+
+    // The About window's open and close cycle.
+    void takeBlurredSnapshot();
+    void setMainVisible (bool mainVisible);
+    void syncAboutVisibility();
+
+    // Settings menu actions and the guide files.
+    void showSettingsMenu();
+    void buildGuideFileList();
+    void openGuideFile (const juce::File& file);
+    void showFileMissingWarning();
+    void setDefaultSize();
+    void openPresetFolder();
+
+    //==========================================================================
+    PopupMenuLookAndFeel popupMenuLook;
+    std::optional<vimbo::DisplayArea> lastDisplay;
+    PluginGUI pluginGui;
+    juce::Image backdropImage;
+    juce::Colour backdropVeilColour { backdropVeilArgb };
+    VersionWindowGui aboutWindow;
+    std::array<juce::File, 6> userGuideFiles;
+    LAFs::ButtonLAF settingsButtonLook { 32, true };
+    MToggleButton settingsButton;
+    LAFs::ButtonLAF midiLearnButtonLook { 38, false };
+    MToggleButton midiLearnButton;
+    bool settingsMenuOpen = false;
     PluginProcessor& processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)

@@ -1,5 +1,6 @@
 #include "helpers/TestHome.h"
 #include "controls/EmbeddedArt.h"
+#include "editor/UrlLauncher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 namespace vimbo::test { void prepareBareXServer(); }
 
 // The GUI tests' process: HOME in a temporary folder before JUCE starts, the
-// GUI initialised, and the pixel font installed as the default sans-serif
-// face, as the plug-in window does.
+// GUI initialised, the pixel font installed as the default sans-serif face,
+// as the plug-in window does, and a launcher that opens nothing.
 int main (int argc, char** argv)
 {
     const auto home = vimbo::test::makeTemporaryFolder ("vimbo-gui-test");
@@ -20,6 +21,14 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         vimbo::installPixelFont (juce::LookAndFeel::getDefaultLookAndFeel());
+
+        // Tests never open anything on the desktop; a launch no test
+        // captured is a failure.
+        vimbo::setUrlLauncher ([] (const juce::URL& url)
+        {
+            ADD_FAILURE() << "launched " << url.toString (false);
+            return false;
+        });
 
         ::testing::InitGoogleTest (&argc, argv);
         result = RUN_ALL_TESTS();
