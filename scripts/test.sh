@@ -6,19 +6,23 @@
 # of inputs each in a clang libFuzzer build.
 #
 # The GUI tests run on a virtual screen; VIMBO_TEST_SCREEN sets its size
-# (width x height x depth, default 1920x1080x24). VIMBO_TEST_BUILDS picks the
-# builds (default "release tsan asan fuzz"). Extra arguments go to ctest.
+# (width x height x depth, default 1920x1080x24). The Release build runs the
+# window's size tests once more on a 1280x720x24 screen, where the window no
+# longer fits at its design size. VIMBO_TEST_BUILDS picks the builds (default
+# "release tsan asan fuzz"). Extra arguments go to ctest.
 set -eu
 cd "$(dirname "$0")/.."
 
 screen="${VIMBO_TEST_SCREEN:-1920x1080x24}"
+small_screen="1280x720x24"
 builds="${VIMBO_TEST_BUILDS:-release tsan asan fuzz}"
 jobs="$(nproc)"
 
 run_suite() {
     dir="$1"
-    shift
-    xvfb-run -a -s "-screen 0 ${screen}" \
+    on_screen="$2"
+    shift 2
+    xvfb-run -a -s "-screen 0 ${on_screen}" \
         ctest --test-dir "$dir" -j"$jobs" --output-on-failure "$@"
 }
 
@@ -29,7 +33,8 @@ for b in $builds; do
     release)
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
         cmake --build build -j"$jobs"
-        run_suite build "$@"
+        run_suite build "$screen" "$@"
+        run_suite build "$small_screen" -R '^EditorSize' "$@"
         ;;
     tsan)
         # Only the unit tests are built; a race report fails the run.
@@ -55,7 +60,7 @@ for b in $builds; do
             -DVIMBO_SANITIZE="address;undefined"
         cmake --build build-asan -j"$jobs" --target vimbo_tests vimbo_gui_tests vimbo_host_tests
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-            run_suite build-asan "$@"
+            run_suite build-asan "$screen" "$@"
         ;;
     fuzz)
         # Only the fuzz targets and the library they link.
@@ -63,7 +68,7 @@ for b in $builds; do
             -DVIMBO_BUILD_TESTS=OFF -DVIMBO_BUILD_BENCH=OFF -DVIMBO_BUILD_FUZZ=ON \
             -DVIMBO_SANITIZE="address;undefined;fuzzer-no-link"
         cmake --build build-fuzz -j"$jobs" --target vimbo_fuzzers
-        UBSAN_OPTIONS=print_stacktrace=1 run_suite build-fuzz "$@"
+        UBSAN_OPTIONS=print_stacktrace=1 run_suite build-fuzz "$screen" "$@"
         ;;
     *)
         echo "unknown build: $b" >&2
