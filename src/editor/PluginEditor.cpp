@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "DesignScale.h"
+#include "PanelControls.h"
 #include "PanelLayout.h"
 #include "WindowSizing.h"
 #include "controls/EmbeddedArt.h"
@@ -12,10 +14,6 @@ namespace
     constexpr float aboutX = 206.5f, aboutY = 130.5f, aboutW = 619.5f, aboutH = 392.0f;
 
     const juce::String pluginVersion { "1.1.3" };
-
-    // A design value of the main panel's 2066 x 1308 space at the window's size.
-    float scaledX (float d, int windowWidth) noexcept { return d * 0.5f * (float) windowWidth / (float) PluginEditor::designWidth; }
-    float scaledY (float d, int windowHeight) noexcept { return d * 0.5f * (float) windowHeight / (float) PluginEditor::designHeight; }
 
     // A page image's area at the window's size: its design area at the
     // background's own scale, so it lies exactly over the background.
@@ -143,20 +141,17 @@ void PluginEditor::moved()
 //==============================================================================
 void PluginEditor::setHeaderButtonLook (juce::Button& button, LAFs::ButtonLAF& look)
 {
-    button.setClickingTogglesState (true);
-    button.setLookAndFeel (&look);
-    addAndMakeVisible (button);
-    button.addListener (this);
+    vimbo::panelControls::setupButton (*this, button, look, *this);
 }
 
 void PluginEditor::placeHeaderButton (int x, int y, int w, int h, juce::Button& button, LAFs::ButtonLAF& look,
                                       float a, float b, float c, float d)
 {
+    namespace scale = vimbo::designScale;
     const int width = getWidth(), height = getHeight();
-    button.setBounds ((int) scaledX ((float) x, width), (int) scaledY ((float) y, height),
-                      (int) scaledX ((float) w, width), (int) scaledY ((float) h, height));
+    button.setBounds (scale::rect ({ x, y, w, h }, width, height));
     look.setImageBounds ((float) button.getWidth(), (float) button.getHeight(),
-                         scaledX (a, width), scaledY (b, height), scaledX (c, width), scaledY (d, height));
+                         scale::x (a, width), scale::y (b, height), scale::x (c, width), scale::y (d, height));
 }
 
 void PluginEditor::resized()

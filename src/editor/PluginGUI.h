@@ -1,22 +1,75 @@
 #pragma once
 
 // The main panel: everything in the window apart from the window's header
-// buttons. It paints nothing itself; the window draws its background and
-// page images behind it.
+// buttons. It holds the module pages, the page selectors, the shape scopes,
+// the preset bar, the matrix panel and the global controls, all placed from
+// their design rectangles in a 2066 x 1308 space. It paints no background:
+// the window draws the background and page images behind it. Its name is
+// "PGUI"; the knob looks size their value boxes from the component of that
+// name. Message thread only.
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "PresetManagerStub.h"
+#include "controls/MSlider.h"
+#include "controls/MToggleButton.h"
+#include "controls/looks/ButtonLAF.h"
+#include "controls/looks/SliderLAF.h"
+#include "controls/scopes/ARP_Display.h"
+#include "controls/scopes/Responscope.h"
+#include "controls/scopes/StaticADSROscope.h"
+#include "controls/scopes/StaticNoiseScope.h"
+#include "controls/scopes/StaticOscope.h"
+#include "modmatrix/ModMatrixComponent.h"
+#include "panels/ARP_GUI.h"
+#include "panels/EG_GUI.h"
+#include "panels/LFO_GUI.h"
+#include "panels/NoiseGUI.h"
+#include "panels/VCF1_GUI.h"
+#include "panels/VCF2_GUI.h"
+#include "panels/VCO1_GUI.h"
+#include "panels/VCO2_GUI.h"
+#include "panels/VCO3_GUI.h"
+
+#include <memory>
 
 class PluginProcessor;
 
-class PluginGUI : public juce::Component
+class PluginGUI : public juce::Component,
+                  public juce::Button::Listener,
+                  public juce::Slider::Listener,
+                  public juce::MultiTimer
 {
 public:
     explicit PluginGUI (PluginProcessor& processor);
     ~PluginGUI() override;
 
+    //==========================================================================
+    void mouseMove (const juce::MouseEvent&) override {}
+    void mouseEnter (const juce::MouseEvent&) override {}
+    void mouseExit (const juce::MouseEvent&) override {}
+    void mouseDown (const juce::MouseEvent&) override {}
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent&) override {}
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+    void paint (juce::Graphics&) override {}
+    void paintOverChildren (juce::Graphics&) override {}
     void resized() override;
+
+    void buttonClicked (juce::Button*) override {}
+    void sliderValueChanged (juce::Slider*) override {}
+    void timerCallback (int) override {}
+
+    //==========================================================================
+    // Shows one page of a group and hides the others; a page outside the
+    // group's range shows none.
+    void showVcoPage (int page);
+    void showVcfPage (int page);
+    void showEgPage (int page);
+    void showLfoPage (int page);
+
+    // The page a stored value selects: a whole number within 1..pages, else 1.
+    static int pageFromStoredValue (const juce::var& stored, int pages);
 
     // Shows the oversampling button only while no forced mode is set.
     void updateOsButtonVisibility();
@@ -24,19 +77,117 @@ public:
     // The rate knobs' mapping and texts after a preset was shown.
     void refreshRateKnobs();
 
+    static constexpr int oscillatorPages = 3, filterPages = 2, envelopePages = 3, lfoPages = 2;
+
+    //==========================================================================
     // The background and the page images the window paints.
     juce::Image backgroundImage;
     juce::Image vcoPage2Image;
     juce::Image vcoPage3Image;
     juce::Image vcfPage2Image;
 
-    juce::Slider vcoPageSelector;
-    juce::Slider vcfPageSelector;
-
-    PresetManagerStub presetManager;
-
 private:
     PluginProcessor& processor;
+
+public:
+    VCO1_GUI vco1Panel;
+    VCO2_GUI vco2Panel;
+    VCO3_GUI vco3Panel;
+    VCF1_GUI vcf1Panel;
+    VCF2_GUI vcf2Panel;
+    EG_GUI eg1Panel;
+    EG_GUI eg2Panel;
+    EG_GUI eg3Panel;
+    NoiseGUI noisePanel;
+    LFO_GUI lfo1Panel;
+    LFO_GUI lfo2Panel;
+    ARP_GUI arpPanel;
+    ARP_Display arpDisplay;
+    PresetManagerStub presetManager;
+
+    LAFs::SliderLAF vcoPageSelectorLook { 22, LAFs::SliderLAF::cellSelector };
+    MSlider vcoPageSelector;
+    LAFs::SliderLAF vcfPageSelectorLook { 24, LAFs::SliderLAF::cellSelector };
+    MSlider vcfPageSelector;
+    LAFs::SliderLAF egPageSelectorLook { 23, LAFs::SliderLAF::cellSelector };
+    MSlider egPageSelector;
+    LAFs::SliderLAF lfoPageSelectorLook { 24, LAFs::SliderLAF::cellSelector };
+    MSlider lfoPageSelector;
+
+    LAFs::ButtonLAF abSwitchLook { 9, false };
+    MToggleButton abSwitchButton;
+    LAFs::ButtonLAF abCopyLook { 10, true };
+    MToggleButton abCopyButton;
+    LAFs::ButtonLAF panicLook { 33, true };
+    MToggleButton panicButton;
+    float highlightAlpha = 0.0f;
+    LAFs::ButtonLAF modMatrixButtonLook { 22, false };
+    MToggleButton modMatrixButton;
+    ModMatrixComponent modMatrix;
+    juce::Rectangle<float> modMatrixCollapsedBounds;
+    juce::Rectangle<float> modMatrixExpandedBounds;
+    juce::Rectangle<float> modMatrixCurrentBounds, modMatrixTargetBounds;
+
+    StaticOscope oscScope;
+    StaticOscope lfoScope;
+    StaticADSROscope envelopeScope;
+    StaticNoiseScope noiseScope;
+    Responscope vcf1Response;
+    Responscope vcf2Response;
+
+    LAFs::ButtonLAF unisonLook { 30, false };
+    MToggleButton unisonButton;
+    LAFs::SliderLAF detuneLook { 1, LAFs::SliderLAF::knob };
+    MSlider detuneKnob;
+    LAFs::SliderLAF outputLook { 4, LAFs::SliderLAF::knob };
+    MSlider outputKnob;
+    LAFs::SliderLAF playingModeLook { 11, LAFs::SliderLAF::knob };
+    MSlider playingModeKnob;
+    LAFs::SliderLAF pitchBendRangeLook { 5, LAFs::SliderLAF::knob };
+    MSlider pitchBendRangeKnob;
+    LAFs::SliderLAF glideLook { 12, LAFs::SliderLAF::knob };
+    MSlider glideKnob;
+    LAFs::SliderLAF glideTypeLook { 12, LAFs::SliderLAF::knob };
+    MSlider glideTypeKnob;
+    LAFs::SliderLAF glideTimeLook { 5, LAFs::SliderLAF::knob };
+    MSlider glideTimeKnob;
+    LAFs::SliderLAF masterTuneLook { 5, LAFs::SliderLAF::knob };
+    MSlider masterTuneKnob;
+    LAFs::SliderLAF plateLook { 5, LAFs::SliderLAF::knob };
+    MSlider plateKnob;
+    LAFs::ButtonLAF plateLedLook { 35, false };
+    MToggleButton plateLed;
+    LAFs::ButtonLAF vco1LedLook { 36, false };
+    MToggleButton vco1Led;
+    LAFs::ButtonLAF vco2LedLook { 36, false };
+    MToggleButton vco2Led;
+    LAFs::ButtonLAF vco3LedLook { 36, false };
+    MToggleButton vco3Led;
+    LAFs::ButtonLAF oversamplingLook { 6, false };
+    MToggleButton oversamplingButton;
+    int lastForceOsMode = 0;
+
+private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    std::unique_ptr<ButtonAttachment> unisonAttachment, oversamplingAttachment;
+    std::unique_ptr<SliderAttachment> detuneAttachment, outputAttachment, playingModeAttachment,
+        pitchBendRangeAttachment, glideAttachment, glideTypeAttachment, glideTimeAttachment, masterTuneAttachment,
+        plateAttachment;
+
+    void makeAttachments();
+    void setUpGlobalControls();
+    void setUpPageSelectors();
+
+    void setupSlider (MSlider& knob, LAFs::SliderLAF& look);
+    void setupButton (juce::Button& button, LAFs::ButtonLAF& look);
+
+    // Placement by the main panel's rule.
+    void placeComponent (vimbo::layout::Rect design, juce::Component& component);
+    void placeKnob (vimbo::layout::Rect design, MSlider& knob, LAFs::SliderLAF& look);
+    void placeButton (vimbo::layout::Rect design, juce::Button& button, LAFs::ButtonLAF& look);
+    void placePanel (ModulePanel& panel);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)
 };

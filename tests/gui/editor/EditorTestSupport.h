@@ -5,6 +5,7 @@
 // displays, and the process-wide oversampling settings put back after a test.
 
 #include "gui/GuiTest.h"
+#include "editor/DesignScale.h"
 #include "editor/DisplayAreas.h"
 #include "editor/PluginEditor.h"
 #include "editor/UrlLauncher.h"
@@ -102,5 +103,45 @@ namespace vimbo::test::editor
     private:
         float savedFactor;
         int32_t savedMode;
+    };
+
+    //==========================================================================
+    // A window on the desktop with events through its peer, made on demand
+    // after the test has set up the state it opens on.
+    class WindowTest : public EditorTest
+    {
+    protected:
+        std::unique_ptr<PluginEditor> editor;
+        std::unique_ptr<OnDesktop> desk;
+        std::unique_ptr<EventDriver> events;
+
+        ~WindowTest() override
+        {
+            events.reset();
+            desk.reset();
+            editor.reset();
+        }
+
+        PluginEditor& open (int width = 1033, int height = 654)
+        {
+            editor = openEditor();
+            editor->setSize (width, height);
+            desk = std::make_unique<OnDesktop> (*editor);
+            events = std::make_unique<EventDriver> (*editor);
+            return *editor;
+        }
+
+        PluginGUI& gui() { return editor->getPluginGui(); }
+
+        // A point of the main panel's design space in the main panel's pixels.
+        juce::Point<float> panelPoint (float x, float y)
+        {
+            return { vimbo::designScale::x (x, gui().getWidth()), vimbo::designScale::y (y, gui().getHeight()) };
+        }
+
+        void clickAtDesign (float x, float y, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
+        {
+            events->click (gui(), panelPoint (x, y), buttons);
+        }
     };
 }

@@ -94,6 +94,10 @@ namespace
         juce::Slider amount ("vmb_amt_LFO1__VCO1_Tune");
         EXPECT_EQ (editor->getControlParameterIndex (amount), parameter ("vmb_amt_LFO1__VCO1_Tune").getParameterIndex());
 
+        auto* gain = editor->getPluginGui().vco1Panel.findControl ("tk_vmb_vco1gain_s");
+        ASSERT_NE (gain, nullptr);
+        EXPECT_EQ (editor->getControlParameterIndex (*gain), parameter ("tk_vmb_vco1gain_s").getParameterIndex());
+
         EXPECT_EQ (editor->getControlParameterIndex (editor->getPluginGui().vcoPageSelector), -1);
         EXPECT_EQ (editor->getControlParameterIndex (editor->getSettingsButton()), -1);
     }
@@ -104,7 +108,9 @@ namespace
     protected:
         std::unique_ptr<PluginEditor> editor = openEditor();
 
-        juce::Image renderPages (int vcoPage, int vcfPage)
+        // The window with its selectors at these values: the page images
+        // follow the selectors alone.
+        juce::Image renderSelectors (int vcoPage, int vcfPage)
         {
             auto& gui = editor->getPluginGui();
             gui.vcoPageSelector.setValue (vcoPage, juce::dontSendNotification);
@@ -112,10 +118,28 @@ namespace
             return render (*editor);
         }
 
+        // The window on these pages, selectors and panels alike.
+        juce::Image renderPages (int vcoPage, int vcfPage)
+        {
+            editor->getPluginGui().showVcoPage (vcoPage);
+            editor->getPluginGui().showVcfPage (vcfPage);
+            return renderSelectors (vcoPage, vcfPage);
+        }
+
         // The window's pixels of a design rectangle, a little inside its edges.
         static juce::Rectangle<int> windowArea (vimbo::layout::Rect r)
         {
             return juce::Rectangle<int> (r.x / 2, r.y / 2, r.w / 2, r.h / 2).reduced (2);
+        }
+
+        // A 7 x 7 Gaussian of radius 3, from a source of its own.
+        static juce::Image blurred (const juce::Image& sharp)
+        {
+            auto out = sharp.createCopy();
+            juce::ImageConvolutionKernel kernel (7);
+            kernel.createGaussianBlur (3.0f);
+            kernel.applyToImage (out, sharp, out.getBounds());
+            return out;
         }
 
         static int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -131,12 +155,12 @@ namespace
         const auto filters = windowArea (filterPage);
         const juce::Rectangle<int> elsewhere (0, 300, 1033, 354);
 
-        const auto plain = renderPages (1, 1);
-        const auto vco2 = renderPages (2, 1);
-        const auto vco3 = renderPages (3, 1);
-        const auto vcf2 = renderPages (1, 2);
-        const auto both = renderPages (3, 2);
-        const auto outOfRange = renderPages (0, 0);
+        const auto plain = renderSelectors (1, 1);
+        const auto vco2 = renderSelectors (2, 1);
+        const auto vco3 = renderSelectors (3, 1);
+        const auto vcf2 = renderSelectors (1, 2);
+        const auto both = renderSelectors (3, 2);
+        const auto outOfRange = renderSelectors (0, 0);
 
         // The pages differ in their printed labels.
         EXPECT_GT (differing (plain, vco2, oscillators), 100);
@@ -169,12 +193,7 @@ namespace
         const auto& backdrop = editor->getBackdropImage();
         ASSERT_EQ (backdrop.getBounds(), sharp.getBounds());
 
-        // A 7 x 7 Gaussian of radius 3 of the sharp picture, from a separate source.
-        auto expected = sharp.createCopy();
-        juce::ImageConvolutionKernel kernel (7);
-        kernel.createGaussianBlur (3.0f);
-        kernel.applyToImage (expected, sharp, expected.getBounds());
-        EXPECT_EQ (differingPixels (backdrop, expected), 0);
+        EXPECT_EQ (differingPixels (backdrop, blurred (sharp)), 0);
 
         // Blurred: neighbouring pixels differ far less than in the sharp picture.
         auto roughness = [] (const juce::Image& image)
@@ -211,17 +230,8 @@ namespace
         const auto& backdrop = editor->getBackdropImage();
         ASSERT_EQ (backdrop.getBounds(), sharp.getBounds());
 
-        // Blurred, but the same picture in the same place: near everywhere,
-        // nowhere empty (but for the blur's own edge).
-        int far = 0;
-        for (int y = 3; y < sharp.getHeight() - 3; y += 7)
-            for (int x = 3; x < sharp.getWidth() - 3; x += 7)
-            {
-                const auto a = backdrop.getPixelAt (x, y), b = sharp.getPixelAt (x, y);
-                far += std::abs (brightness (a) - brightness (b)) > 60 ? 1 : 0;
-                ASSERT_GT (a.getAlpha(), 200) << x << ", " << y;
-            }
-        EXPECT_LT (far, sharp.getWidth() * sharp.getHeight() / 49 / 50);
+        // The window's own picture, blurred, in its own place.
+        EXPECT_EQ (differingPixels (backdrop, blurred (sharp)), 0);
 
         parent.removeChildComponent (editor.get());
     }
