@@ -178,6 +178,7 @@ namespace vimbo::layout
     {
         enum Index { type, cutoff, resonance, keyTracking, envAmount, routing, pan };
         enum Index2 { type2, cutoff2, resonance2, keyTracking2, envAmount2, pan2 };
+        constexpr int areaW = 50, areaH = 40;
     }
 
     constexpr Control vcf1Controls[] {

@@ -237,35 +237,35 @@ void PluginGUI::setUpPageSelectors()
 }
 
 //==============================================================================
+void PluginGUI::showOnly (std::initializer_list<juce::Component*> group, int page)
+{
+    int i = 0;
+    for (auto* c : group)
+        c->setVisible (++i == page);
+}
+
 void PluginGUI::showVcoPage (int page)
 {
-    vco1Panel.setVisible (page == 1);
-    vco2Panel.setVisible (page == 2);
-    vco3Panel.setVisible (page == 3);
+    showOnly ({ &vco1Panel, &vco2Panel, &vco3Panel }, page);
     repaint();
 }
 
 void PluginGUI::showVcfPage (int page)
 {
-    vcf1Panel.setVisible (page == 1);
-    vcf1Response.setVisible (page == 1);
-    vcf2Panel.setVisible (page == 2);
-    vcf2Response.setVisible (page == 2);
+    showOnly ({ &vcf1Panel, &vcf2Panel }, page);
+    showOnly ({ &vcf1Response, &vcf2Response }, page);
     repaint();
 }
 
 void PluginGUI::showEgPage (int page)
 {
-    eg1Panel.setVisible (page == 1);
-    eg2Panel.setVisible (page == 2);
-    eg3Panel.setVisible (page == 3);
+    showOnly ({ &eg1Panel, &eg2Panel, &eg3Panel }, page);
     repaint();
 }
 
 void PluginGUI::showLfoPage (int page)
 {
-    lfo1Panel.setVisible (page == 1);
-    lfo2Panel.setVisible (page == 2);
+    showOnly ({ &lfo1Panel, &lfo2Panel }, page);
     repaint();
 }
 
@@ -282,6 +282,10 @@ void PluginGUI::updateOsButtonVisibility()
 
 void PluginGUI::refreshRateKnobs()
 {
+    lfo1Panel.refreshRateSkew();
+    lfo2Panel.refreshRateSkew();
+    if (auto* rate = arpPanel.getKnob (vimbo::layout::arp::rate))
+        rate->updateText();
 }
 
 //==============================================================================

@@ -31,6 +31,7 @@
 #include "panels/VCO2_GUI.h"
 #include "panels/VCO3_GUI.h"
 
+#include <initializer_list>
 #include <memory>
 
 class PluginProcessor;
@@ -45,15 +46,6 @@ public:
     ~PluginGUI() override;
 
     //==========================================================================
-    void mouseMove (const juce::MouseEvent&) override {}
-    void mouseEnter (const juce::MouseEvent&) override {}
-    void mouseExit (const juce::MouseEvent&) override {}
-    void mouseDown (const juce::MouseEvent&) override {}
-    void mouseDrag (const juce::MouseEvent&) override {}
-    void mouseUp (const juce::MouseEvent&) override {}
-    void mouseDoubleClick (const juce::MouseEvent&) override {}
-    void paint (juce::Graphics&) override {}
-    void paintOverChildren (juce::Graphics&) override {}
     void resized() override;
 
     void buttonClicked (juce::Button*) override {}
@@ -182,6 +174,9 @@ private:
 
     void setupSlider (MSlider& knob, LAFs::SliderLAF& look);
     void setupButton (juce::Button& button, LAFs::ButtonLAF& look);
+
+    // Shows the page-th of the group's components and hides the others.
+    void showOnly (std::initializer_list<juce::Component*> group, int page);
 
     // Placement by the main panel's rule.
     void placeComponent (vimbo::layout::Rect design, juce::Component& component);

@@ -95,9 +95,17 @@ void ModulePanel::bindControls()
             continue;
 
         if (e.knob != nullptr)
+        {
             e.knob->attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, e.knob->slider, undo);
+        }
         else
+        {
+            // Listening before the attachment does means hearing a click
+            // after it: a button calls its last listener first, so the
+            // parameter holds the new state by the time the panel reacts.
+            e.sw->button.addListener (this);
             e.sw->attachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, e.sw->button, undo);
+        }
     }
 }
 

@@ -75,14 +75,8 @@ public:
     virtual void placeButton (vimbo::layout::Rect design, juce::Button& button, LAFs::ButtonLAF& look);
 
     //==========================================================================
-    void mouseMove (const juce::MouseEvent&) override {}
-    void mouseEnter (const juce::MouseEvent&) override {}
-    void mouseExit (const juce::MouseEvent&) override {}
-    void mouseDown (const juce::MouseEvent&) override {}
-    void mouseDrag (const juce::MouseEvent&) override {}
-    void mouseUp (const juce::MouseEvent&) override {}
-    void mouseDoubleClick (const juce::MouseEvent&) override {}
-    void paint (juce::Graphics&) override {}
+    // Places every control; the panel itself paints nothing and takes no
+    // mouse action of its own.
     void resized() override;
 
     // A selector area sets its knob; other buttons act through their attachments.

@@ -1,6 +1,7 @@
 #pragma once
 
-// The noise page (its controls come with the module pages).
+// The noise page: low-pass and high-pass cutoff and resonance, the noise
+// type with its four positions (the third one wider), pan and level.
 
 #include "ModulePanel.h"
 
@@ -8,9 +9,7 @@ class NoiseGUI : public ModulePanel
 {
 public:
     NoiseGUI (PluginProcessor& processor, float x, float y, float width, float height)
-        : ModulePanel (processor, stubTable, x, y, width, height) {}
-
-    static constexpr vimbo::layout::Panel stubTable { "NoiseGUI", vimbo::layout::noisePage, {}, {} };
+        : ModulePanel (processor, vimbo::layout::noisePanel, x, y, width, height) {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoiseGUI)
 };

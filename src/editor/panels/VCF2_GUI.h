@@ -1,16 +1,15 @@
 #pragma once
 
-// Filter 2's page (its controls come with the module pages).
+// Filter 2's page: type, cutoff, resonance, key tracking, envelope amount
+// and pan, with the four type positions. It has no routing control.
 
-#include "ModulePanel.h"
+#include "FilterPanel.h"
 
-class VCF2_GUI : public ModulePanel
+class VCF2_GUI : public FilterPanel
 {
 public:
     VCF2_GUI (PluginProcessor& processor, float x, float y, float width, float height)
-        : ModulePanel (processor, stubTable, x, y, width, height) {}
-
-    static constexpr vimbo::layout::Panel stubTable { "VCF2_GUI", vimbo::layout::filterPage, {}, {} };
+        : FilterPanel (processor, vimbo::layout::vcf2Panel, x, y, width, height) {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VCF2_GUI)
 };

@@ -1,7 +1,7 @@
 // The three oscillator pages: every control's kind, look, parameter and
 // rectangle, and the wave, shape and range positions clicked in the window.
 
-#include "gui/editor/EditorTestSupport.h"
+#include "PanelTestSupport.h"
 #include "gui/controls/ControlTestSupport.h"
 
 namespace
@@ -9,17 +9,7 @@ namespace
     using namespace vimbo::test;
     using namespace vimbo::test::editor;
 
-    enum class Is { knob, button };
-
-    struct ControlRow
-    {
-        Is kind;
-        int style;
-        const char* id;
-        juce::Rectangle<int> design;
-    };
-
-    const ControlRow vco1Rows[] {
+    const ControlRows vco1Rows {
         { Is::knob, 3, "tk_vmb_vco1gain_s", { 116, 201, 125, 170 } },
         { Is::knob, 17, "tk_vmb_vco1range_s", { 316, 243, 147, 147 } },
         { Is::knob, 3, "tk_vmb_vco1tune_s", { 118, 383, 125, 170 } },
@@ -31,7 +21,7 @@ namespace
         { Is::button, 25, "tk_vmb_vco1tof2_b", { 388, 455, 88, 48 } },
     };
 
-    const ControlRow vco2Rows[] {
+    const ControlRows vco2Rows {
         { Is::knob, 3, "tk_vmb_vco2gain_s", { 116, 201, 125, 170 } },
         { Is::knob, 17, "tk_vmb_vco2range_s", { 316, 243, 147, 147 } },
         { Is::knob, 3, "tk_vmb_vco2tune_s", { 118, 383, 125, 170 } },
@@ -44,7 +34,7 @@ namespace
         { Is::button, 26, "tk_vmb_vco2keyoff_b", { 605, 489, 54, 54 } },
     };
 
-    const ControlRow vco3Rows[] {
+    const ControlRows vco3Rows {
         { Is::knob, 3, "tk_vmb_vco3gain_s", { 116, 201, 125, 170 } },
         { Is::knob, 18, "tk_vmb_vco3range_s", { 316, 243, 147, 147 } },
         { Is::knob, 3, "tk_vmb_vco3tune_s", { 118, 383, 125, 170 } },
@@ -57,55 +47,19 @@ namespace
     class OscillatorPanelsTest : public EditorTest
     {
     protected:
-        // Checks a page at the main panel's design size: kinds, looks,
-        // parameters, rectangles minus the origin (82, 104), and the setup
-        // order of its children (areas above every other control).
-        void checkPage (ModulePanel& panel, const ControlRow* rows, size_t count, int areas)
+        // A page at the main panel's design size: its controls, then its
+        // areas above them, unnamed and invisible (style 34).
+        void checkPage (ModulePanel& panel, const ControlRows& rows, int areas)
         {
             ASSERT_EQ (panel.getBounds(), juce::Rectangle<int> (82, 104, 618, 455));
-            ASSERT_EQ (panel.getNumChildComponents(), (int) count + areas);
+            checkControls (processor, panel, rows, { 82, 104, 618, 455 });
 
-            for (size_t i = 0; i < count; ++i)
-            {
-                const auto& row = rows[i];
-                SCOPED_TRACE (row.id);
-                auto* child = panel.getChildComponent ((int) i);
-                ASSERT_NE (child, nullptr);
-                EXPECT_EQ (child->getName(), row.id);
-                EXPECT_EQ (child->getBounds(), row.design.translated (-82, -104));
-
-                if (row.kind == Is::knob)
-                {
-                    auto* knob = dynamic_cast<MSlider*> (child);
-                    ASSERT_NE (knob, nullptr);
-                    auto* look = dynamic_cast<LAFs::SliderLAF*> (&knob->getLookAndFeel());
-                    ASSERT_NE (look, nullptr);
-                    EXPECT_EQ (look->getStyle(), row.style);
-                    EXPECT_EQ (look->getMode(), LAFs::SliderLAF::knob);
-                    // Bound: the knob's range is its parameter's.
-                    auto& p = parameter (row.id);
-                    EXPECT_EQ (knob->getMinimum(), p.getNormalisableRange().start);
-                    EXPECT_EQ (knob->getMaximum(), p.getNormalisableRange().end);
-                    // The stepped knobs show no value box.
-                    const bool stepped = row.style == 9 || row.style == 17 || row.style == 18;
-                    EXPECT_EQ (knob->getTextBoxPosition() == juce::Slider::NoTextBox, stepped);
-                }
-                else
-                {
-                    auto* button = dynamic_cast<MToggleButton*> (child);
-                    ASSERT_NE (button, nullptr);
-                    auto* look = dynamic_cast<LAFs::ButtonLAF*> (&button->getLookAndFeel());
-                    ASSERT_NE (look, nullptr);
-                    EXPECT_EQ (look->getStyle(), row.style);
-                    setRaw (row.id, 1.0f);
-                    pumpMessages (10);
-                    EXPECT_TRUE (button->getToggleState());
-                }
-            }
-
+            ASSERT_EQ (panel.getNumChildComponents(), (int) rows.size() + areas);
+            for (size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ (panel.getChildComponent ((int) i)->getName(), rows[i].id);
             for (int a = 0; a < areas; ++a)
             {
-                auto* area = dynamic_cast<MToggleButton*> (panel.getChildComponent ((int) count + a));
+                auto* area = dynamic_cast<MToggleButton*> (panel.getChildComponent ((int) rows.size() + a));
                 ASSERT_NE (area, nullptr);
                 EXPECT_TRUE (area->getName().isEmpty());
                 EXPECT_EQ (dynamic_cast<LAFs::ButtonLAF&> (area->getLookAndFeel()).getStyle(), 34);
@@ -117,9 +71,9 @@ namespace
     {
         PluginGUI gui (processor);
         gui.setSize (2066, 1308);
-        checkPage (gui.vco1Panel, vco1Rows, std::size (vco1Rows), 9);
-        checkPage (gui.vco2Panel, vco2Rows, std::size (vco2Rows), 9);
-        checkPage (gui.vco3Panel, vco3Rows, std::size (vco3Rows), 10);
+        checkPage (gui.vco1Panel, vco1Rows, 9);
+        checkPage (gui.vco2Panel, vco2Rows, 9);
+        checkPage (gui.vco3Panel, vco3Rows, 10);
     }
 
     //==========================================================================
