@@ -8,6 +8,7 @@
 #include "engine/voice/VoiceEngine.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace vimbo::test
 {
@@ -16,6 +17,7 @@ namespace vimbo::test
         bool unison = false;      // two voices per note, detuned apart
         bool lfo1IntoLfo2 = false;  // LFO1 also modulates LFO2's depth
         bool serialFilters = false; // VCF1 into VCF2 (the serial switch), VCF2 following VCF1, LFO2 mono
+        bool noise = true;          // the noise at -14 dB; off, its level is exactly zero
     };
 
     namespace fullpatch
@@ -51,7 +53,7 @@ namespace vimbo::test
         synth.setOscillatorLevel (0, -3.0);
         synth.setOscillatorLevel (1, -6.0);
         synth.setOscillatorLevel (2, -8.0);
-        synth.setNoiseParams (0, 9000.0, 0.7, 150.0, 0.7, -14.0, 0.2);
+        synth.setNoiseParams (0, 9000.0, 0.7, 150.0, 0.7, options.noise ? -14.0 : -std::numeric_limits<double>::infinity(), 0.2);
         synth.setVoiceParams (0, 0, 5.3, 0.0, 0, 1.0, 0, 0);       // LFO1: triangle-ish, 5.3 Hz
         synth.setVoiceParams (1, 1, 0.7, 0.0, 0, 1.0, 0, options.serialFilters ? 1 : 0);   // LFO2: 0.7 Hz
         synth.setOscillatorRouting (0, 0.35);                       // FM depth in the FM path

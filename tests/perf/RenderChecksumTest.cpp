@@ -145,6 +145,18 @@ namespace
         { "LFO1 into LFO2's depth at 1x", 1, { false, true }, 24000, 0x38861654a741787eull },
         { "serial filters, VCF2 following, LFO2 mono at 2x", 2, { false, false, true }, 24000, 0x6392aaa5f71a2d47ull },
     };
+
+    // The same workloads with the noise's level at exactly zero: everything
+    // but the noise path, against sums recorded before the noise filters
+    // changed their form. A change of the noise path alone leaves them.
+    const WorkloadCase withoutNoise[] = {
+        { "poly at 1x", 1, { false, false, false, false }, 48000, 0x877db684567b23dcull },
+        { "poly at 4x", 4, { false, false, false, false }, 24000, 0x9d01426bf5455d75ull },
+        { "unison at 2x", 2, { true, false, false, false }, 24000, 0x054bc69e6d94235full },
+        { "silence and back at 1x", 1, { false, false, false, false }, 120000, 0xd71aac29918949b8ull, 200, 800 },
+        { "LFO1 into LFO2's depth at 1x", 1, { false, true, false, false }, 24000, 0x157f2e6c668ab448ull },
+        { "serial filters, VCF2 following, LFO2 mono at 2x", 2, { false, false, true, false }, 24000, 0x91fc5aa0b625abecull },
+    };
 }
 
 TEST (RenderChecksum, ChecksumSeesOneUlp)
@@ -199,4 +211,14 @@ TEST (RenderChecksum, ScalarFilterPathRendersTheSameSums)
         EXPECT_EQ (sum, w.expected) << w.name << ": checksum 0x" << std::hex << sum;
     }
     VoiceFilter::setPackedPathEnabled (true);
+}
+
+TEST (RenderChecksum, FullPatchWithoutTheNoiseRendersBitExact)
+{
+    for (const auto& w : withoutNoise)
+    {
+        SCOPED_TRACE (w.name);
+        const auto sum = checksumOf (renderWorkload (w.factor, w.options, w.hostSamples, w.silenceFrom, w.returnAt));
+        EXPECT_EQ (sum, w.expected) << w.name << ": checksum 0x" << std::hex << sum;
+    }
 }
