@@ -42,6 +42,7 @@ for b in $builds; do
         threading_tests="${threading_tests}:ModRouting.BlocksRenderWhileTheEditorChangesConnections"
         threading_tests="${threading_tests}:Oversampling.SwitchingAtRunTimeReportsTheNewLatencyFromTheMessageThread"
         threading_tests="${threading_tests}:SharedTables.ConcurrentConstructionBuildsOneTable"
+        threading_tests="${threading_tests}:SineWave.TableBuiltByConcurrentFirstUsersIsComplete"
         threading_tests="${threading_tests}:EngineRandom.DrawsFromTwoThreadsFormOneSequence"
         threading_tests="${threading_tests}:VoiceEngineReset.RequestsFromAnotherThreadWhileRendering"
         threading_tests="${threading_tests}:MidiMapTest.ATargetArmedDuringABindIsNeverLost"

@@ -32,9 +32,11 @@ struct CachedValues
 
 // The plug-in's processor: owns the engine, the parameter tree and every other
 // per-instance part, and is the one bridge between the host's threads.
+// Its timers are a private base: they are started and stopped only through
+// the processor's own calls, which keep timer 0's lock-free copy in step.
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
-                        public juce::MultiTimer
+                        private juce::MultiTimer
 {
 public:
     // Where the preset files live, plus the tree the preset code works on.
@@ -93,8 +95,11 @@ public:
 
     // Timer 0 also keeps an atomic copy of whether it runs, which the
     // dispatch reads on any thread (the timer's own query takes a lock).
+    // These are the only way to start or stop a timer of the processor.
     void startTimer (int timerID, int intervalMs);
     void stopTimer (int timerID);
+    using juce::MultiTimer::isTimerRunning;
+    using juce::MultiTimer::getTimerInterval;
 
     //==========================================================================
     // The dispatch. A parameter is a slot: its fixed index, or

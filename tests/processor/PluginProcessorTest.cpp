@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <type_traits>
+
 namespace
 {
     void setParameter (PluginProcessor& p, const juce::String& id, float value)
@@ -169,6 +172,38 @@ TEST (PluginProcessorTimers, Timer0TurnsAPendingChangeIntoTheUnsavedMark)
     EXPECT_TRUE (p.presetModified.load());
     EXPECT_EQ (p.pendingPresetModified.load(), 0);
     EXPECT_TRUE ((bool) p.getExtraPropertyValue (tk_vmb_reddotstate, extraStateType));
+    p.stopTimer (0);
+}
+
+// Timer 0's lock-free copy follows every start and stop: the timers are
+// reachable only through the processor's own calls (no juce::MultiTimer&
+// to the processor can be formed), and a change marks the preset exactly
+// while timer 0 runs.
+TEST (PluginProcessorTimers, Timer0sLockFreeCopyFollowsEveryStartAndStop)
+{
+    EXPECT_FALSE ((std::is_convertible_v<PluginProcessor*, juce::MultiTimer*>));
+
+    PluginProcessor p;
+    struct Step { const char* what; std::function<void()> action; };
+    const Step steps[] {
+        { "start 0", [&] { p.startTimer (0, 1000); } },
+        { "start 0 again", [&] { p.startTimer (0, 500); } },
+        { "start 9", [&] { p.startTimer (9, 250); } },
+        { "stop 9", [&] { p.stopTimer (9); } },
+        { "stop 0", [&] { p.stopTimer (0); } },
+        { "stop 0 again", [&] { p.stopTimer (0); } },
+        { "start 0 after a stop", [&] { p.startTimer (0, 1000); } },
+    };
+    float tune = 1.0f;
+    for (const auto& step : steps)
+    {
+        step.action();
+        EXPECT_EQ (p.presetTimerRunning.load(), p.isTimerRunning (0)) << step.what;
+
+        p.pendingPresetModified.store (0);
+        setParameter (p, tk_vmb_vco1tune_s, tune += 1.0f);
+        EXPECT_EQ (p.pendingPresetModified.load(), p.isTimerRunning (0) ? 1 : 0) << step.what;
+    }
     p.stopTimer (0);
 }
 

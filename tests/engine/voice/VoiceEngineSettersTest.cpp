@@ -258,6 +258,25 @@ TEST_F (VoiceEngineSetters, Vco2KeyOffHoldsItAt220HertzAndGivesTheTuneAndKeyboar
     }
 }
 
+// Switching key-off off before any tune was sent has no tune to give back:
+// VCO2 plays at its untuned pitch with the keyboard, never at 0 Hz.
+TEST_F (VoiceEngineSetters, Vco2KeyOffWithNoTuneSavedFallsBackToTheUntunedPitch)
+{
+    for (const bool wasOn : { false, true })
+    {
+        SCOPED_TRACE (wasOn ? "on, then off" : "off only");
+        SetUp();
+        if (wasOn)
+            engine->setVco2KeyOff (true);
+        engine->setVco2KeyOff (false);
+        for (int v = 0; v < 16; ++v)
+        {
+            EXPECT_FLOAT_EQ (osc (1, v).baseFrequency, (float) basePitch);
+            EXPECT_EQ (count (osc (1, v).pitchInput, 12), 1);
+        }
+    }
+}
+
 TEST_F (VoiceEngineSetters, ExponentialAndLinearFmExcludeEachOther)
 {
     const uint32_t fmPath = 22;
