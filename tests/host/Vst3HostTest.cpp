@@ -3,6 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
 using namespace vimbo::host;
 
 TEST (Vst3Host, FindsThePlugin)
@@ -118,4 +121,73 @@ TEST (Vst3Host, RoundTripsItsState)
     juce::MemoryBlock again;
     second->getStateInformation (again);
     EXPECT_EQ (again, state);
+}
+
+namespace
+{
+    // The plug-in's program lists as the VST3 interface gives them to a host:
+    // every program's name, list by list.
+    juce::StringArray programNames (juce::AudioPluginInstance& plugin)
+    {
+        struct Visitor final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+        plugin.getExtensions (visitor);
+        if (visitor.component == nullptr)
+            return {};
+
+        Steinberg::Vst::IUnitInfo* units = nullptr;
+        if (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
+            || units == nullptr)
+            return {};
+
+        juce::StringArray names;
+        for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+        {
+            Steinberg::Vst::ProgramListInfo info {};
+            if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+                continue;
+            for (Steinberg::int32 k = 0; k < info.programCount; ++k)
+            {
+                Steinberg::Vst::String128 name {};
+                const auto result = units->getProgramName (info.id, k, name);
+                names.add (result == Steinberg::kResultOk
+                               ? juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name)))
+                               : juce::String());
+            }
+        }
+        units->release();
+        return names;
+    }
+}
+
+// A host (and the VST3 validator) reads a name for every program; the one
+// program is named after the loaded preset.
+TEST (Vst3Host, NamesEveryProgramOfItsProgramList)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto fresh = programNames (*plugin);
+    ASSERT_EQ (fresh.size(), 1);
+    EXPECT_EQ (fresh[0], "Default");
+
+    // A project whose state names another preset.
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (pluginBlockOf (state).getData(), (int) pluginBlockOf (state).getSize());
+    ASSERT_NE (xml, nullptr);
+    for (auto* child : xml->getChildWithTagNameIterator ("EXTRA"))
+        if (child->getStringAttribute ("id") == "tk_vmb_presetname")
+            child->setAttribute ("value", "Bass/Fat Square");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    const auto project = hostStateWith (state, block);
+    plugin->setStateInformation (project.getData(), (int) project.getSize());
+
+    const auto restored = programNames (*plugin);
+    ASSERT_EQ (restored.size(), 1);
+    EXPECT_EQ (restored[0], "Fat Square");
 }

@@ -41,7 +41,7 @@ TEST (PluginProcessorBasics, AnswersTheHostsQuestions)
     EXPECT_EQ (p.getCurrentProgram(), 0);
     p.setCurrentProgram (3);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), juce::String());
+    EXPECT_EQ (p.getProgramName (0), "Default");   // the Default preset is loaded
     EXPECT_EQ (p.getProgramName (7), juce::String());
 
     auto* bypass = dynamic_cast<juce::AudioProcessorParameterWithID*> (p.getBypassParameter());
@@ -52,6 +52,32 @@ TEST (PluginProcessorBasics, AnswersTheHostsQuestions)
     ASSERT_EQ (p.getBusCount (true), 0);
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (p.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
+
+// The one program is named after the loaded preset (its leaf, as the name
+// bar shows it), so a host never lists an unnamed program.
+TEST (PluginProcessorBasics, TheProgramCarriesTheLoadedPresetsName)
+{
+    PluginProcessor p;
+    const std::pair<juce::var, juce::String> cases[] {
+        { "Bass/Fat", "Fat" },
+        { "Lead\\Soft", "Soft" },
+        { "Pad", "Pad" },
+        { "", "Default" },
+        { "Keys/", "Default" },
+    };
+    for (const auto& [stored, shown] : cases)
+    {
+        p.setExtraProperty (stored, tk_vmb_presetname, extraStateType);
+        EXPECT_EQ (p.getProgramName (0), shown) << stored.toString();
+    }
+
+    // A restored state that names no preset.
+    juce::ValueTree state (stateRootType);
+    juce::MemoryBlock block;
+    p.copyXmlToBinary (*state.createXml(), block);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (p.getProgramName (0), "Default");
 }
 
 TEST (PluginProcessorBasics, AcceptsMonoAndStereoOutputsOnly)

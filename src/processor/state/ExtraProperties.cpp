@@ -56,3 +56,15 @@ juce::var PluginProcessor::getExtraPropertyValue (const juce::String& key, const
     const juce::ScopedLock lock (stateLock);
     return getExtraEntry (parameters.state, key, childType);
 }
+
+const juce::String PluginProcessor::getProgramName (int index)
+{
+    if (index != 0)
+        return {};
+
+    // The preset's leaf name, as the preset browser's name bar shows it. A
+    // state that names no preset still gives the program a name.
+    const auto name = getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString();
+    const auto leaf = name.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false).trim();
+    return leaf.isEmpty() || name == invalidValue ? juce::String ("Default") : leaf;
+}
