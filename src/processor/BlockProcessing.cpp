@@ -177,7 +177,7 @@ void PluginProcessor::renderChunk (juce::AudioBuffer<double>& chunk, const juce:
     if (osSettingsChanged.exchange (false))
     {
         applyOversamplingSettings();
-        latencyNotifier.post();
+        hostNotifier.post();
     }
 
     // Offsets count samples at the rate the engine renders at.

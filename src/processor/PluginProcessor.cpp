@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/parameters/FixedParameters.h"
+#include "processor/parameters/ToggleParameter.h"
 
 #include <cmath>
 
@@ -44,6 +45,9 @@ PluginProcessor::PluginProcessor()
     updateWrapperTypeName();
 
     listenToParameters();
+    for (auto* parameter : getParameters())
+        if (auto* toggle = dynamic_cast<ToggleParameter*> (parameter))
+            toggleParameters.push_back (toggle);
 
     if (! isAaxWrapper (wrapperTypeName))
     {
@@ -68,8 +72,8 @@ PluginProcessor::~PluginProcessor()
     // Timers first: no callback may run into members that are going away.
     stopTimer (0);
     stopTimer (9);
-    latencyNotifier.stopTimer();
-    latencyNotifier.cancel();
+    hostNotifier.stopTimer();
+    hostNotifier.cancel();
 
     midiMap.saveCurrentIfDirty();
     voiceEngine.releaseResources();
@@ -125,7 +129,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     prepareOversamplers (sampleRate, samplesPerBlock);
     prepareForLargestFactor();
     applyOversamplingSettings();
-    latencyNotifier.cancel();
+    hostNotifier.cancel();
     reportLatencyToHost();
 
     startTimer (9, 250);
@@ -180,6 +184,21 @@ void PluginProcessor::timerCallback (int timerID)
             presetModified.store (true);
             pendingPresetModified.store (0);
         }
+    }
+}
+
+// A host that sent a switch a value in between still shows that value; it
+// is told the one the switch holds, as an edit of its own.
+void PluginProcessor::reportTogglesToHost()
+{
+    for (auto* toggle : toggleParameters)
+    {
+        if (! toggle->takeHostCorrection())
+            continue;
+
+        toggle->beginChangeGesture();
+        toggle->setValueNotifyingHost (toggle->get() ? 1.0f : 0.0f);
+        toggle->endChangeGesture();
     }
 }
 

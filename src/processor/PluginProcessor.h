@@ -13,6 +13,9 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
+
+class ToggleParameter;
 
 // Process-wide oversampling settings, shared by every instance: read once per
 // process from the global settings file, written by the editor's settings menu.
@@ -236,7 +239,7 @@ public:
     std::atomic<float> osFactorSetting { 2.0f };     // timer 9 and the audio thread both write these
     std::atomic<int32_t> forceOsModeSetting { 0 };
     std::atomic<bool> osSettingsChanged { false };
-    std::atomic<int32_t> latencyToReport { 0 };       // recorded on a switch, reported by latencyNotifier
+    std::atomic<int32_t> latencyToReport { 0 };       // recorded on a switch, reported by hostNotifier
     std::atomic<bool> modMatrixOpen { false };
     VoiceEngine voiceEngine;
     double hostTempo = 120.0;
@@ -344,25 +347,33 @@ private:
     juce::CriticalSection modRoutePublishLock;
     ModMatrixListener modMatrixListener { *this };
 
-    // Reports a latency switch made on the audio thread from the message thread.
-    // The audio thread only raises a flag (posting a message would allocate and
-    // lock); a message-thread timer picks it up. A pending report dies with the
-    // processor.
-    struct LatencyNotifier : juce::Timer
+    // Tells the host, from the message thread, what changed on another
+    // thread: a latency switch made on the audio thread (which only raises a
+    // flag: posting a message would allocate and lock), and the value a
+    // switch holds after the host sent it a value in between. A pending
+    // report dies with the processor.
+    struct HostNotifier : juce::Timer
     {
-        explicit LatencyNotifier (PluginProcessor& p) : processor (p) { startTimer (10); }
-        ~LatencyNotifier() override { stopTimer(); }
+        explicit HostNotifier (PluginProcessor& p) : processor (p) { startTimer (10); }
+        ~HostNotifier() override { stopTimer(); }
         void post() noexcept { pending.store (true); }
         void cancel() noexcept { pending.store (false); }
         void timerCallback() override
         {
             if (pending.exchange (false))
                 processor.reportLatencyToHost();
+            processor.reportTogglesToHost();
         }
         PluginProcessor& processor;
         std::atomic<bool> pending { false };
     };
-    LatencyNotifier latencyNotifier { *this };
+    HostNotifier hostNotifier { *this };
+    std::vector<ToggleParameter*> toggleParameters;   // every on/off parameter
+
+    void reportTogglesToHost();
+    // After a restore every parameter holds exactly the normalised value of
+    // its restored plain value, whatever it held before.
+    void pushRestoredValues();
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addBoolParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,

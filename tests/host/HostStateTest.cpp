@@ -96,3 +96,80 @@ TEST (Vst3HostState, AForeignBlockLeavesThePluginAsItWas)
     EXPECT_EQ (pluginBlockOf (hostStateOf (*plugin)), pluginBlockOf (before));
     EXPECT_NEAR (findParameter (*plugin, "VCO1 Tune")->getValue(), 0.8f, 1e-6f);
 }
+
+namespace
+{
+    // The host's view of a switch: two steps.
+    bool isToggle (const juce::AudioProcessorParameter& p) { return p.isDiscrete() && p.getNumSteps() == 2; }
+
+    // Every parameter to a random normalised value, the switches always to
+    // one in between; then the message loop runs until the host reads 0 or 1
+    // for every switch (the plug-in tells it what the switch holds).
+    void randomise (juce::AudioPluginInstance& plugin, juce::Random& random)
+    {
+        const auto& params = plugin.getParameters();
+        for (int i = 0; i < 306; ++i)
+            params[i]->setValue (isToggle (*params[i]) ? 0.02f + 0.96f * random.nextFloat() : random.nextFloat());
+
+        const auto settled = [&]
+        {
+            for (int i = 0; i < 306; ++i)
+                if (isToggle (*params[i]) && params[i]->getValue() != 0.0f && params[i]->getValue() != 1.0f)
+                    return false;
+            return true;
+        };
+        for (int waited = 0; waited < 2000 && ! settled(); waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    std::vector<float> readAll (juce::AudioPluginInstance& plugin)
+    {
+        std::vector<float> values;
+        for (int i = 0; i < 306; ++i)
+            values.push_back (plugin.getParameters()[i]->getValue());
+        return values;
+    }
+}
+
+TEST (Vst3HostState, EveryParameterReadsBackWhatWasSavedAfterARestore)
+{
+    for (const int seed : { 1, 2, 3, 7, 42 })
+    {
+        SCOPED_TRACE ("seed " + juce::String (seed));
+        juce::Random random (seed);
+        auto plugin = loadPlugin (48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        const auto& params = plugin->getParameters();
+
+        randomise (*plugin, random);
+        const auto first = readAll (*plugin);
+        const auto saved = hostStateOf (*plugin);
+
+        randomise (*plugin, random);
+        plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+        const auto restored = readAll (*plugin);
+
+        // A fresh instance restoring the same state reads the same values.
+        auto fresh = loadPlugin (48000.0, 512);
+        ASSERT_NE (fresh, nullptr);
+        fresh->setStateInformation (saved.getData(), (int) saved.getSize());
+        const auto freshValues = readAll (*fresh);
+
+        int toggles = 0;
+        for (int i = 0; i < 306; ++i)
+        {
+            const auto name = params[i]->getName (64);
+            if (isToggle (*params[i]))
+            {
+                ++toggles;
+                EXPECT_TRUE (first[(size_t) i] == 0.0f || first[(size_t) i] == 1.0f) << name << " reads " << first[(size_t) i];
+                EXPECT_EQ (restored[(size_t) i], first[(size_t) i]) << name;
+            }
+            // A host's value between two steps of a parameter shows (and
+            // holds) the step the plug-in took; the restore brings that back.
+            EXPECT_EQ (params[i]->getText (restored[(size_t) i], 64), params[i]->getText (first[(size_t) i], 64)) << name;
+            EXPECT_EQ (restored[(size_t) i], freshValues[(size_t) i]) << name;
+        }
+        EXPECT_EQ (toggles, 26);
+    }
+}

@@ -279,6 +279,29 @@ TEST (PluginState, AnAttributeNamedTwiceCountsOnceAsSaved)
 
 // A value outside its range takes the range's end, in the parameter and in
 // what is saved again, so the next round trip changes nothing.
+// After a restore every parameter holds exactly what was saved, also where
+// the tree never heard of a value that changed (a value set without telling
+// the listeners, as a wrapper may do): the tree alone would skip a parameter
+// whose saved plain value equals the one it last heard of.
+TEST (PluginState, EveryParameterReadsBackExactlyWhatWasSaved)
+{
+    PluginProcessor p;
+    fillState (p);
+    const auto saved = saveState (p);
+    std::vector<float> held;
+    for (auto* parameter : p.getParameters())
+        held.push_back (parameter->getValue());
+
+    juce::Random random (77);
+    for (auto* parameter : p.getParameters())
+        parameter->setValue (random.nextFloat());
+
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+    for (int i = 0; i < p.getParameters().size(); ++i)
+        EXPECT_EQ (p.getParameters()[i]->getValue(), held[(size_t) i]) << p.getParameters()[i]->getName (64);
+    EXPECT_EQ (saveState (p), saved);
+}
+
 TEST (PluginState, ValuesOutsideTheirRangeAreHeldAtItsEnds)
 {
     PluginProcessor p;

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/parameters/FixedParameters.h"
+#include "processor/parameters/ToggleParameter.h"
 
 void PluginProcessor::addBoolParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                         const juce::String& id, const juce::String& name, const float* initialValue,
@@ -12,8 +13,7 @@ void PluginProcessor::addBoolParameter (juce::AudioProcessorValueTreeState::Para
                                                         { return textToValue (text) != 0.0f; });
 
     parameterIDs.add (id);
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name,
-                                                            *initialValue != 0.0f, attributes));
+    layout.add (std::make_unique<ToggleParameter> (juce::ParameterID { id, 1 }, name, *initialValue != 0.0f, attributes));
 }
 
 void PluginProcessor::addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,

@@ -144,11 +144,29 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         removeRepeatedProperties (state);
         sanitiseParameterValues (state, parameters);
         parameters.replaceState (state);
+        pushRestoredValues();
     }
 
     rebuildModMatrixKeys (getOrCreateModMatrixTree());
     publishModRoutes();
     stateRestored.store (true);
+}
+
+void PluginProcessor::pushRestoredValues()
+{
+    // The tree skips a parameter whose plain value did not change, which
+    // would leave whatever normalised value it held (and the host reads).
+    for (const auto& id : parameterIDs)
+    {
+        auto* parameter = parameters.getParameter (id);
+        const auto* plain = parameters.getRawParameterValue (id);
+        if (parameter == nullptr || plain == nullptr)
+            continue;
+
+        const float normalised = parameter->convertTo0to1 (plain->load());
+        if (parameter->getValue() != normalised)
+            parameter->setValueNotifyingHost (normalised);
+    }
 }
 
 void PluginProcessor::saveDefaultSize (float width, float height)
