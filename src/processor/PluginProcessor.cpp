@@ -126,6 +126,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     mainBusSpec = { sampleRate, (juce::uint32) samplesPerBlock,
                     (juce::uint32) (getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0) };
 
+    // A new preparation starts the plate as a new instance's: nothing of an
+    // earlier rate (its tail, its lines' lengths) carries over.
+    reverb.restart();
+
     prepareOversamplers (sampleRate, samplesPerBlock);
     prepareForLargestFactor();
     applyOversamplingSettings();

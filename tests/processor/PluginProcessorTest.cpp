@@ -1,6 +1,8 @@
 #include "processor/PluginProcessor.h"
 #include "engine/blocks/EngineRandom.h"
 #include "engine/blocks/SynthEngineImpl.h"
+#include "engine/dsp/DspUnit.h"
+#include "engine/dsp/PlateReverb.h"
 #include "helpers/Signal.h"
 
 #include <gtest/gtest.h>
@@ -427,4 +429,127 @@ TEST (BlockProcessingGain, OutputGainScalesTheOutput)
         for (size_t i = 0; i < unity.size(); ++i)
             ASSERT_NEAR (scaled[i], unity[i] * gain, 1.0e-6 * std::abs (unity[i]) + 1.0e-12) << dB << " dB, sample " << i;
     }
+}
+
+namespace
+{
+    // Oscillator 1 into filter 1, a held envelope, the noise at its lowest
+    // and the plate full: every part that depends on the rate sounds.
+    void setPlayingPatch (PluginProcessor& p, bool oversampling)
+    {
+        setParameter (p, tk_vmb_vco1tof1_b, 1.0f);
+        setParameter (p, tk_vmb_vcf1freq_s, 4000.0f);
+        setParameter (p, tk_vmb_eg1dcy_s, 300.0f);
+        setParameter (p, tk_vmb_eg1stn_s, 0.8f);
+        setParameter (p, tk_vmb_eg1rls_s, 150.0f);
+        setParameter (p, tk_vmb_noilevel_s, -90.0f);
+        setParameter (p, tk_vmb_plate_s, 100.0f);
+        setParameter (p, tk_vmb_os_b, oversampling ? 1.0f : 0.0f);
+    }
+
+    // Host blocks of 512: a chord from the second block, released at
+    // releaseAt (never when -1).
+    std::vector<double> renderChord (PluginProcessor& p, double seconds, int releaseAt = -1)
+    {
+        std::vector<double> out;
+        juce::AudioBuffer<float> buffer (2, 512);
+        const int blocks = (int) std::ceil (seconds * p.getSampleRate() / 512.0);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            for (const int note : { 57, 60, 64 })
+            {
+                if (b == 1)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 10);
+                if (b == releaseAt)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            }
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+        }
+        return out;
+    }
+
+    std::vector<double> renderSilence (PluginProcessor& p, int blocks)
+    {
+        std::vector<double> out;
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+        }
+        return out;
+    }
+
+    uint64_t plateWarnings (PluginProcessor& p)
+    {
+        return p.reverb.getReverbPart()->getContext().getWarningCount();
+    }
+}
+
+// A host may prepare at any rate (validators use 1,234,567.8 Hz): the output
+// stays finite and bounded, and nothing is printed while rendering.
+TEST (PluginProcessorRates, EveryRateFrom8kHzUpRendersFiniteOutputAndPrintsNothing)
+{
+    for (const double rate : { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 1234567.8 })
+    {
+        for (const bool oversampling : { false, true })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz" + (oversampling ? ", oversampled" : ""));
+            PluginProcessor p;
+            setPlayingPatch (p, oversampling);
+            p.setRateAndBufferSizeDetails (rate, 512);
+            p.prepareToPlay (rate, 512);
+
+            testing::internal::CaptureStderr();
+            testing::internal::CaptureStdout();
+            const auto out = renderChord (p, 0.2);
+            const auto printed = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+
+            EXPECT_EQ (printed, "");
+            EXPECT_TRUE (vimbo::test::allFinite (out));
+            EXPECT_GT (vimbo::test::peakAbs (out), 0.01);
+            EXPECT_LT (vimbo::test::peakAbs (out), 8.0);
+        }
+    }
+}
+
+// After running at a very high rate, a new preparation at 44.1 kHz leaves
+// nothing of it: no plate tail and no line length from that rate (so no
+// clamped delay either); the silence that follows is a new instance's, and
+// a chord sounds as on a new instance.
+TEST (PluginProcessorRates, ALaterPreparationAt44kHzStartsLikeANewInstance)
+{
+    PluginProcessor travelled;
+    setPlayingPatch (travelled, false);
+    travelled.setRateAndBufferSizeDetails (1234567.8, 512);
+    travelled.prepareToPlay (1234567.8, 512);
+    renderChord (travelled, 0.8, 200);   // released after 83 ms; the plate still rings
+    EXPECT_GT (plateWarnings (travelled), 0u) << "the plate's lines are too short for this rate";
+
+    travelled.setRateAndBufferSizeDetails (44100.0, 512);
+    travelled.prepareToPlay (44100.0, 512);
+    const auto warnings = plateWarnings (travelled);
+
+    PluginProcessor fresh;
+    setPlayingPatch (fresh, false);
+    fresh.setRateAndBufferSizeDetails (44100.0, 512);
+    fresh.prepareToPlay (44100.0, 512);
+
+    // Silent to within -140 dB (the voices' own filters may still hold a
+    // vanishing remainder of the last note).
+    const auto expected = renderSilence (fresh, 100);
+    const auto heard = renderSilence (travelled, 100);
+    EXPECT_EQ (vimbo::test::peakAbs (expected), 0.0);
+    EXPECT_LT (vimbo::test::peakAbs (heard), 1.0e-7);
+
+    // A chord now plays as loud as on the new instance, without a clamped line.
+    const auto a = renderChord (travelled, 1.0, 40);
+    const auto b = renderChord (fresh, 1.0, 40);
+    EXPECT_NEAR (vimbo::test::toDb (vimbo::test::rms (a)), vimbo::test::toDb (vimbo::test::rms (b)), 0.5);
+    EXPECT_EQ (plateWarnings (travelled), warnings);
 }

@@ -46,6 +46,12 @@ void DspUnit::reset()
         reverb->reset();
 }
 
+void DspUnit::restart() noexcept
+{
+    if (reverb != nullptr)
+        reverb->restart();
+}
+
 void DspUnit::process (juce::AudioBuffer<double>& buffer)
 {
     if (reverb != nullptr)

@@ -32,6 +32,11 @@ public:
     // Clears the running state of the unit's part.
     void reset();
 
+    // Reverb: back to the running state of a new unit before a new
+    // preparation, its settings kept (see ReverbPart::restart). Allocates
+    // nothing; the other kinds keep their state.
+    void restart() noexcept;
+
     // Reverb (kind 3).
     void process (juce::AudioBuffer<double>& buffer);
     void setParameter (float plateAmount);

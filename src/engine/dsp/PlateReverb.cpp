@@ -64,6 +64,12 @@ R_731::R_731 (stk::DSPContext* c) : context (c), dcFilters { OnePoleLP (c), OneP
         s.setCurrentAndTargetValue (0.0);
 }
 
+void R_731::restart() noexcept
+{
+    for (auto& f : dcFilters)
+        f.state = foldSine (0.0f);
+}
+
 void R_731::updateDcCoefficients() noexcept
 {
     const double rate = context->getDividedRate();
@@ -141,7 +147,7 @@ Lexicon::Lexicon (DSPContext* c)
       lfo1 (c), lfo2 (c), lfo3 (c), lfo4 (c),
       highCutL (c), highCutR (c), lowCutL (c), lowCutR (c),
       dampingFilters { OnePoleLP (c), OnePoleLP (c) },
-      noise (c, 0x7E57u),
+      noise (c, noiseSeed),
       noiseFilter (c)
 {
     size_t n = 0;
@@ -271,6 +277,25 @@ void Lexicon::clearTail() noexcept
     lowCutL.state = lowCutR.state = 0.0f;
     lastOutput.fill (0.0);
     quietSteps = silenceLength;
+}
+
+void Lexicon::restart() noexcept
+{
+    for (auto* line : everyLine)
+        line->restart();
+    for (auto* lfo : { &lfo1, &lfo2, &lfo3, &lfo4 })
+        lfo->reset();
+    noise.seed (noiseSeed);
+    dither.seed (ditherSeed);
+    for (auto* smoother : { &decaySmoother, &highCutSmoother, &lowCutSmoother })
+        smoother->setCurrent (0.0);
+
+    clearTail();
+    quietSteps = 0;
+    silentSteps = 0;
+
+    // As a new plate, the lines take this rate's lengths at once.
+    setup (dividedRate());
 }
 
 // Parameter glide (each smoother advances twice per sample); the
@@ -453,6 +478,12 @@ void R_724::prepare (const juce::dsp::ProcessSpec& s)
     plate.prepare (s);
 }
 
+void R_724::restart() noexcept
+{
+    plate.restart();
+    drive.restart();
+}
+
 void R_724::setPreDelay (float ms)
 {
     plate.setPreDelay ((double) ms / 1000.0);
@@ -556,6 +587,13 @@ void ReverbPart::applyAmount() noexcept
 void ReverbPart::reset()
 {
     plate.getPlate().clearTail();
+}
+
+void ReverbPart::restart() noexcept
+{
+    for (auto& s : saturators)
+        s.restart();
+    plate.restart();
 }
 
 void ReverbPart::process (juce::AudioBuffer<double>& buffer) noexcept

@@ -26,6 +26,9 @@ public:
     void setAmount (float y);
     void setShaper (int32_t type);
 
+    // The sine fold's filters back to their state in a new stage.
+    void restart() noexcept;
+
     // The cutoff of the sine fold's DC filters; one value for every stage.
     void setCutoff (float hz);
 
@@ -127,6 +130,12 @@ public:
     // Silences every line and filter state.
     void clearTail() noexcept;
 
+    // Everything that runs (lines and their glides, filters, modulators,
+    // noise and dither, smoothers) back to the state of a new plate, so that
+    // the preparations that follow leave it as they leave a new one. Nothing
+    // of the rates it ran at before carries over. Allocates nothing.
+    void restart() noexcept;
+
     // A plate whose every line was fed only zeros for longer than it is
     // long holds nothing: a zero input then takes a short step with the same
     // output. Off, every step runs in full (for the tests that compare both).
@@ -171,8 +180,9 @@ private:
     std::array<OnePoleLP, 2> dampingFilters;
     ParamSmoother decaySmoother;
 
+    static constexpr uint32_t noiseSeed = 0x7E57u, ditherSeed = 0x51A7E5u;
     Noise noise;
-    Random15 dither { 0x51A7E5u };
+    Random15 dither { ditherSeed };
     OnePoleLP noiseFilter;
 
     ParamSmoother highCutSmoother, lowCutSmoother;
@@ -192,6 +202,7 @@ public:
     explicit R_724 (stk::DSPContext* c);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    void restart() noexcept;
 
     // Per frame: one channel plays as left = right and keeps the left result.
     void processFrame (double* frame, int32_t numChannels) noexcept;
@@ -237,6 +248,10 @@ public:
 
     // Clears the tail.
     void reset();
+
+    // Back to the running state of a new part, before a new preparation by
+    // the host (see Lexicon::restart); the settings stay.
+    void restart() noexcept;
 
     R_724& getPlate() noexcept { return plate; }
     R_731& getSaturator (int i) noexcept { return saturators[(size_t) i]; }

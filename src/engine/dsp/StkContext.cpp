@@ -45,18 +45,16 @@ void DSPContext::unregisterClient (DSPClient* client)
 
 void DSPContext::handleError (const char* message, int type)
 {
-    std::string text (message != nullptr ? message : "");
-
     if (type == StkError::status || type == StkError::warning)
     {
-        if (echoWarnings)
-            std::cerr << '\n' << text << '\n' << std::endl;
+        warnings.fetch_add (1, std::memory_order_relaxed);
         return;
     }
 
     if (type == StkError::debugPrint)
         return;
 
+    std::string text (message != nullptr ? message : "");
     if (echoErrors)
         std::cerr << '\n' << text << '\n' << std::endl;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,18 +55,22 @@ public:
     void unregisterClient (DSPClient* client);
     size_t getNumClients() const noexcept { return clients.size(); }
 
-    // Warnings (types 0 and 1) are printed when echoWarnings is set; errors
-    // (3 and above) are printed when echoErrors is set and then thrown.
+    // Warnings (types 0 and 1) come from the render path too: they are only
+    // counted, never printed, and allocate nothing. Errors (3 and above) come
+    // from construction: printed when echoErrors is set, then thrown.
     void handleError (const char* message, int type);
 
+    // Warnings so far (any thread may read it).
+    uint64_t getWarningCount() const noexcept { return warnings.load (std::memory_order_relaxed); }
+
     bool ignoreRateChanges = false;
-    bool echoWarnings = true;
     bool echoErrors = true;
 
 private:
     double sampleRate = 44100.0;
     uint32_t rateDivisor = 1;
     std::vector<DSPClient*> clients;
+    std::atomic<uint64_t> warnings { 0 };
 };
 
 // Base of every DSP class: it reads its rate from, and reports through, the

@@ -33,6 +33,19 @@ void DelayL::prepare (const juce::dsp::ProcessSpec& s)
     smoother.setTime ((double) 0.001f);
 }
 
+void DelayL::restart() noexcept
+{
+    clear();
+    smoothing = false;
+    smoother.setCurrent (0.0);
+    requestedDelay = -1.0;
+    writeIndex = 0;
+    readIndex = 0;
+    delay = 0.0;
+    fraction = 0.0;
+    complement = 1.0;
+}
+
 // A delay beyond the ring, below zero or NaN.
 void DelayL::setDelayOutOfRange (double d)
 {

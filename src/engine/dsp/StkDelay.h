@@ -38,6 +38,11 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
 
+    // Back to the state of a new line: empty ring, no glide under way (the
+    // next delay is set at once, then smoothing glides from zero as in a new
+    // line), write position at the start. The ring keeps its size.
+    void restart() noexcept;
+
     // Out-of-range delays are clamped with a warning.
     void setDelay (double d)
     {

@@ -84,6 +84,8 @@ public:
 
     FrameBuffer& process (FrameBuffer& frames, uint32_t channel) override;
 
+    void seed (uint32_t s) noexcept { random.seed (s); }
+
 private:
     Random15 random;
 };

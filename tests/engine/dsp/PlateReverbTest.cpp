@@ -197,6 +197,38 @@ TEST (PlateReverb, TailIsTheSameWhateverTheOversamplingHistory)
     }
 }
 
+// A restart before a new preparation leaves nothing of the rates the plate
+// ran at (its tail, its lines' lengths and glides, its modulators): it then
+// renders exactly what a new plate renders, prepared as the processor
+// prepares it (the largest rate first).
+TEST (PlateReverb, ARestartedPlateRendersWhatANewOneRenders)
+{
+    constexpr double rate = 44100.0;
+    std::vector<double> burst ((size_t) rate, 0.0);
+    uint32_t seed = 99u;
+    for (size_t i = 0; i < 4410; ++i)
+        burst[i] = (double) ((seed = seed * 1664525u + 1013904223u) >> 8) / 8388608.0 - 1.0;
+
+    Plate fresh (4.0 * rate, 100.0f);
+    fresh.unit.prepare ({ rate, 512, 2 });
+    fresh.rate = rate;
+    const auto expected = fresh.run (burst);
+
+    for (const double earlier : { 1234567.8, 192000.0, 44100.0, 8000.0 })
+    {
+        Plate travelled (4.0 * earlier, 100.0f);
+        travelled.unit.prepare ({ earlier, 512, 2 });
+        travelled.rate = earlier;
+        travelled.run (std::vector<double> (burst.begin(), burst.end()));
+
+        travelled.unit.restart();
+        travelled.unit.prepare ({ 4.0 * rate, 512, 2 });
+        travelled.unit.prepare ({ rate, 512, 2 });
+        travelled.rate = rate;
+        EXPECT_EQ (travelled.run (burst), expected) << "after " << earlier << " Hz";
+    }
+}
+
 TEST (PlateReverb, MonoPlaysAsLeftEqualsRight)
 {
     Plate mono, stereo;
@@ -328,7 +360,6 @@ namespace
     {
         juce::ScopedNoDenormals noDenormals;
         ReverbPart part;
-        part.getContext().echoWarnings = false;
         part.prepare ({ c.rate, 512, (juce::uint32) c.channels });
         part.setAmount (c.amount);
         part.getPlate().setSize (c.size);

@@ -3,6 +3,7 @@
 #include "engine/dsp/Random15.h"
 #include "engine/dsp/StkDelay.h"
 #include "engine/dsp/StkGenerators.h"
+#include "helpers/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace
 
     struct QuietContext : stk::DSPContext
     {
-        QuietContext() { echoWarnings = false; echoErrors = false; }
+        QuietContext() { echoErrors = false; }
     };
 
     std::string stderrOf (const std::function<void()>& f)
@@ -63,14 +64,25 @@ TEST (DSPContext, NotifiesRegisteredClientsOnceInOrderOnlyForANewPositiveRate)
     EXPECT_EQ (log, (std::vector<std::string> { "b:48000<-88200" }));
 }
 
-TEST (DSPContext, WarningsPrintWhenEnabledAndErrorsThrow)
+// Warnings come from the render path: counted, never printed, no memory
+// taken. Errors (from construction) print when asked and throw.
+TEST (DSPContext, WarningsAreCountedQuietlyAndErrorsThrow)
 {
     stk::DSPContext context;
-    EXPECT_EQ (stderrOf ([&] { context.handleError ("careful", stk::StkError::warning); }), "\ncareful\n\n");
-    EXPECT_EQ (stderrOf ([&] { context.handleError ("debug", stk::StkError::debugPrint); }), "");
-
-    context.echoWarnings = false;
-    EXPECT_EQ (stderrOf ([&] { context.handleError ("careful", stk::StkError::status); }), "");
+    for (const int type : { (int) stk::StkError::warning, (int) stk::StkError::status, (int) stk::StkError::debugPrint })
+    {
+        const auto before = context.getWarningCount();
+        size_t allocations = 0;
+        const auto printed = stderrOf ([&]
+        {
+            vimbo::test::ScopedAllocationCounter counter;
+            context.handleError ("careful", type);
+            allocations = counter.count();
+        });
+        EXPECT_EQ (printed, "") << type;
+        EXPECT_EQ (allocations, 0u) << type;
+        EXPECT_EQ (context.getWarningCount(), before + (type == stk::StkError::debugPrint ? 0u : 1u)) << type;
+    }
 
     std::string printed;
     try
@@ -246,14 +258,14 @@ TEST (DelayL, ClampsOutOfRangeDelaysWithAWarning)
     stk::DSPContext context;
     stk::DelayL line (&context, 0.0, 9);
 
-    EXPECT_NE (stderrOf ([&] { line.setDelay (50.0); }).find ("DelayL::setDelay: argument too big ... setting to maximum!"),
-               std::string::npos);
+    EXPECT_EQ (stderrOf ([&] { line.setDelay (50.0); }), "");
     EXPECT_EQ (line.getDelay(), 9.0);
+    EXPECT_EQ (context.getWarningCount(), 1u);
 
-    EXPECT_NE (stderrOf ([&] { line.setDelay (-3.0); }).find ("argument less than zero"), std::string::npos);
+    line.setDelay (-3.0);
     EXPECT_EQ (line.getDelay(), 0.0);
+    EXPECT_EQ (context.getWarningCount(), 2u);
 
-    context.echoWarnings = false;
     line.setDelay (std::nan (""));
     EXPECT_EQ (line.getDelay(), 0.0);
 
@@ -333,12 +345,15 @@ TEST (Effect, MixIsClampedWithWarnings)
 
     stk::DSPContext context;
     Mix e (&context);
-    EXPECT_NE (stderrOf ([&] { e.setEffectMix (-0.5); }).find ("less than zero"), std::string::npos);
+    EXPECT_EQ (stderrOf ([&] { e.setEffectMix (-0.5); }), "");
     EXPECT_EQ (e.getEffectMix(), 0.0);
-    EXPECT_NE (stderrOf ([&] { e.setEffectMix (1.5); }).find ("greater than 1.0"), std::string::npos);
+    EXPECT_EQ (context.getWarningCount(), 1u);
+    e.setEffectMix (1.5);
     EXPECT_EQ (e.getEffectMix(), 1.0);
+    EXPECT_EQ (context.getWarningCount(), 2u);
     e.setEffectMix (0.25);
     EXPECT_EQ (e.getEffectMix(), 0.25);
+    EXPECT_EQ (context.getWarningCount(), 2u);
 }
 
 TEST (OnePole, LowpassSettlesOnDcAndHighpassRemovesIt)
