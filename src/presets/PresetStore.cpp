@@ -42,14 +42,44 @@ void PluginProcessor::loadDefaultPreset (PresetStore& store, PluginProcessor& pr
     }
 }
 
+namespace
+{
+    // The sound a new Default preset holds, set over the parameters' initial
+    // values (which leave every oscillator away from the filters): oscillator
+    // 1's saw at 8' into filter 1, a low-pass open at 4 kHz, a short-attack
+    // amplifier envelope, no noise and a little plate.
+    void setDefaultSound (juce::AudioProcessorValueTreeState& parameters)
+    {
+        const std::pair<const juce::String*, float> values[] {
+            { &tk_vmb_vco1range_s, 2.0f },
+            { &tk_vmb_vco1tof1_b, 1.0f },
+            { &tk_vmb_vcf1freq_s, 4000.0f },
+            { &tk_vmb_vcf1res_s, 0.1f },
+            { &tk_vmb_eg1atck_s, 5.0f },
+            { &tk_vmb_eg1dcy_s, 600.0f },
+            { &tk_vmb_eg1stn_s, 0.7f },
+            { &tk_vmb_eg1rls_s, 300.0f },
+            { &tk_vmb_noilevel_s, -90.0f },
+            { &tk_vmb_plate_s, 15.0f },
+        };
+        for (const auto& [id, value] : values)
+            if (auto* parameter = parameters.getParameter (*id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+}
+
 juce::Array<juce::File> PluginProcessor::ensureDefaultPreset (PresetStore& store, juce::Array<juce::File> found)
 {
+    // A Default preset with content is never rewritten; an empty one (what an
+    // interrupted first write leaves) is written again.
     for (const auto& file : found)
-        if (PresetFiles::isDefaultPresetFile (file))
+        if (PresetFiles::isDefaultPresetFile (file) && file.getSize() > 0)
             return found;
 
     if (store.parameters == nullptr || ! store.root.isDirectory())
         return found;
+
+    setDefaultSound (*store.parameters);
 
     // Existing entries are updated, never added twice.
     auto& state = store.parameters->state;
@@ -63,7 +93,7 @@ juce::Array<juce::File> PluginProcessor::ensureDefaultPreset (PresetStore& store
     // Nothing is created when the write fails, so the next start tries again
     // instead of finding an empty Default preset.
     if (xml != nullptr && PresetFiles::writeFileSafely (defaultFile, makeStateBlock (*xml)))
-        found.add (defaultFile);
+        found.addIfNotAlreadyThere (defaultFile);
 
     return found;
 }

@@ -44,7 +44,7 @@ TEST (Vst3HostMidi, AControllerDrivesItsMappedParameter)
     plugin->setPlayConfigDetails (0, 2, 48000.0, 256);
     plugin->prepareToPlay (48000.0, 256);
 
-    ASSERT_EQ (savedParameterValue (*plugin, "tk_vmb_vcf1freq_s"), 1000.0);
+    ASSERT_EQ (savedParameterValue (*plugin, "tk_vmb_vcf1freq_s"), 4000.0);   // the Default preset's cutoff
 
     for (const auto& [value, expected] : { std::pair<int, double> { 127, 20000.0 }, { 0, 1.0 } })
     {

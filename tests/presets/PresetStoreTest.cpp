@@ -1,3 +1,4 @@
+#include "helpers/Signal.h"
 #include "helpers/StateBlocks.h"
 #include "helpers/TestHome.h"
 #include "presets/PresetFiles.h"
@@ -122,7 +123,6 @@ TEST_F (PresetStoreTest, ACorruptDefaultPresetLoadsNothingAndIsKept)
     truncated.setSize (good.getSize() - 12);
 
     const std::pair<const char*, juce::MemoryBlock> files[] {
-        { "empty", {} },
         { "truncated", truncated },
         { "not a block", juce::MemoryBlock ("hello", 5) },
         { "another root", makeBlock ("<OTHER/>") },
@@ -209,7 +209,61 @@ TEST_F (PresetStoreTest, MakingTheDefaultPresetAgainUpdatesTheEntriesInsteadOfAd
     for (const auto* key : { &tk_vmb_presetname, &tk_vmb_width, &tk_vmb_height })
         EXPECT_EQ (countEntries (p, *key), 1) << *key;
 
-    // A list that already holds a Default preset is returned as it is.
-    const juce::Array<juce::File> given { root().getChildFile ("Pads/default.VMBPreset") };
+    // A list that already holds a Default preset with content is returned as it is.
+    const juce::Array<juce::File> given { write ("Pads/default.VMBPreset", presetWithTune (3.0f)) };
     EXPECT_EQ (PluginProcessor::ensureDefaultPreset (store, given), given);
+}
+
+// An empty Default preset (what an interrupted first write leaves) holds
+// nothing to keep: it is written again, and the instance starts from it.
+TEST_F (PresetStoreTest, AnEmptyDefaultPresetIsWrittenAgain)
+{
+    root().createDirectory();
+    ASSERT_TRUE (root().getChildFile ("Default.VMBPreset").create());
+
+    PluginProcessor p;
+    const auto xml = xmlOf (read ("Default.VMBPreset"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("VIMBO"));
+    EXPECT_EQ (p.getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString(), "Default");
+    EXPECT_EQ (getParameterValue (p, tk_vmb_vco1tof1_b), 1.0f);
+    EXPECT_EQ (countEntries (p, tk_vmb_presetname), 1);
+}
+
+// The Default preset a first start writes plays: a held A4 sounds at 440 Hz,
+// its fundamental the strongest partial, at a usable level.
+TEST_F (PresetStoreTest, ANewInstanceOnAnEmptyRootPlaysAPitchedNote)
+{
+    PluginProcessor p;
+    ASSERT_TRUE (root().getChildFile ("Default.VMBPreset").existsAsFile());
+    p.setRateAndBufferSizeDetails (48000.0, 512);
+    p.prepareToPlay (48000.0, 512);
+
+    std::vector<double> out;
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int b = 0; b < 250; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+    }
+
+    // One second in: the held part of the note.
+    const std::vector<double> held (out.begin() + 48000, out.begin() + 48000 + 65536);
+    const auto spectrum = powerSpectrum (held, 48000.0, 65536);
+    size_t strongest = 1;
+    for (size_t k = 2; k + 1 < spectrum.power.size(); ++k)
+        if (spectrum.power[k] > spectrum.power[strongest])
+            strongest = k;
+    const double a = std::log (spectrum.power[strongest - 1]), b = std::log (spectrum.power[strongest]),
+                 c = std::log (spectrum.power[strongest + 1]);
+    const double peakHz = ((double) strongest + 0.5 * (a - c) / (a - 2.0 * b + c)) * spectrum.binHz;
+    EXPECT_NEAR (peakHz, 440.0, 0.44);
+
+    const double level = toDb (rms (held));
+    EXPECT_GT (level, -30.0);
+    EXPECT_LT (level, -6.0);
 }

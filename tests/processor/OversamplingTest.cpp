@@ -120,11 +120,13 @@ namespace
                 osFactor.store ((float) factor);
         }
 
-        // A probe processor prepared at the forced factor.
+        // A probe processor prepared at the forced factor, the plate off (the
+        // probe's impulses and sines are measured without its tail).
         static std::unique_ptr<ProbeProcessor> prepared (int factor, int blockSize = 512, double rate = 48000.0)
         {
             forceFactor (factor);
             auto p = std::make_unique<ProbeProcessor>();
+            setParameter (*p, tk_vmb_plate_s, 0.0f);
             p->prepareToPlay (rate, blockSize);
             EXPECT_EQ (p->currentFactor(), factor);
             return p;

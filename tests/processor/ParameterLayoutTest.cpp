@@ -286,10 +286,16 @@ TEST_F (ParameterLayoutTest, UnipolarAmountsStillSkewAroundTheMiddleOfTheirRange
 
 TEST_F (ParameterLayoutTest, CacheKeepsInitialValuesThatTheRangeSnaps)
 {
-    // The cache holds the initial values until the first re-send writes it.
-    EXPECT_EQ (processor.getCachedValue (FixedParam::tk_vmb_noihpf_s), 10.0f);
-    EXPECT_EQ (processor.getCachedValue (FixedParam::tk_vmb_eg1atck_s), 0.02f);
-    EXPECT_EQ (processor.getCachedValue (FixedParam::tk_vmb_vco3range_s), 5.0f);
-    EXPECT_EQ (processor.getCachedValue (FixedParam::tk_vmb_arpholdmode_b), 1.0f);
-    EXPECT_EQ (processor.getCachedValue (FixedParam::tk_vmb_vdetune_s), 0.33f);
+    // The cache holds the initial values until the first re-send writes it,
+    // in a processor that loads no preset (the Default preset's sound sets
+    // some of them; the AAX wrapper skips the preset scan).
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
+    PluginProcessor unloaded;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    EXPECT_EQ (unloaded.getCachedValue (FixedParam::tk_vmb_noihpf_s), 10.0f);
+    EXPECT_EQ (unloaded.getCachedValue (FixedParam::tk_vmb_eg1atck_s), 0.02f);
+    EXPECT_EQ (unloaded.getCachedValue (FixedParam::tk_vmb_vco3range_s), 5.0f);
+    EXPECT_EQ (unloaded.getCachedValue (FixedParam::tk_vmb_arpholdmode_b), 1.0f);
+    EXPECT_EQ (unloaded.getCachedValue (FixedParam::tk_vmb_vdetune_s), 0.33f);
 }
