@@ -394,17 +394,69 @@ namespace
 }
 
 // The noise's render paths against sums recorded from the straightforward
-// voice-by-voice render: every type, odd and even voice counts, gaps in the
+// voice-by-voice render (recorded again when the filters took the
+// state-variable form): every type, odd and even voice counts, gaps in the
 // enabled voices, every modulation input, a rate with a rate factor.
 TEST (NoiseGeneratorChecksum, EverySettingRendersTheRecordedSamples)
 {
     const NoiseCase cases[] = {
-        { "all white, lp swept", 48000.0, 0xffffu, { 7, 7, 7, 7 }, 0xffffu, 0, 0, 0, 0, false, -1, 0x540e637247abd21full },
-        { "odd voices, every type, hp and Q", 48000.0, 0xaaaau, { 7, 8, 9, 11 }, 0, 0x0f0fu, 0xff00u, 0x00ffu, 0, false, -1, 0x4642802618b64312ull },
-        { "seven voices, level and chaos", 96000.0, 0x0697u, { 8, 10, 7, 11 }, 0x0005u, 0x0600u, 0, 0, 0x0017u, true, 150, 0xe44783652096a1ceull },
-        { "one voice, pink", 44100.0, 0x0001u, { 8, 8, 8, 8 }, 0x0001u, 0x0001u, 0x0001u, 0x0001u, 0x0001u, false, 200, 0x9b4e1eb00c982accull },
-        { "three voices, perlin", 192000.0, 0x8003u, { 9, 9, 7, 9 }, 0x8000u, 0, 0x0002u, 0, 0, false, 100, 0x37187acea2480b5full },
+        { "all white, lp swept", 48000.0, 0xffffu, { 7, 7, 7, 7 }, 0xffffu, 0, 0, 0, 0, false, -1, 0xba1d93c6ce6a77a7ull },
+        { "odd voices, every type, hp and Q", 48000.0, 0xaaaau, { 7, 8, 9, 11 }, 0, 0x0f0fu, 0xff00u, 0x00ffu, 0, false, -1, 0x1843f6e31fe1e22bull },
+        { "seven voices, level and chaos", 96000.0, 0x0697u, { 8, 10, 7, 11 }, 0x0005u, 0x0600u, 0, 0, 0x0017u, true, 150, 0xcfec25531d086660ull },
+        { "one voice, pink", 44100.0, 0x0001u, { 8, 8, 8, 8 }, 0x0001u, 0x0001u, 0x0001u, 0x0001u, 0x0001u, false, 200, 0xf2e89db5d4c9510aull },
+        { "three voices, perlin", 192000.0, 0x8003u, { 9, 9, 7, 9 }, 0x8000u, 0, 0x0002u, 0, 0, false, 100, 0x2abddff1dad6a784ull },
     };
     for (const auto& c : cases)
         EXPECT_EQ (renderNoiseCase (c), c.sum) << c.name << ": 0x" << std::hex << renderNoiseCase (c);
+}
+
+namespace
+{
+    // The peak of one voice's white noise over some blocks.
+    double noisePeak (NoiseGenerator& noise, int blocks)
+    {
+        double peak = 0.0;
+        const auto* out = noise.peekOutput (0)->buffer;
+        for (int b = 0; b < blocks; ++b)
+        {
+            noise.render();
+            noise.endRender (-1);
+            for (int i = 0; i < 44; ++i)
+                peak = std::max (peak, (double) std::abs (out[i]));
+        }
+        return peak;
+    }
+}
+
+// A cutoff that jumps many octaves between two blocks (automation in one
+// step, a velocity route) changes the sound without ringing far above what
+// the filter gives in steady state: here a resonant high-pass stepped from
+// 10 kHz down to 62 Hz.
+TEST (NoiseFilterStep, ACutoffStepPeaksAtMostTwiceTheSteadyStatePeak)
+{
+    for (const double rate : { 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        const int second = (int) (rate / 44.0);
+
+        EngineRandom::resetForTesting();
+        auto steady = makePreparedSynth (rate);
+        auto& settled = steady->getImpl().getNoise();
+        steady->setNoiseParams (white, 20000.0, 0.707, 62.0, 4.7, 0.0, 0.0);
+        settled.setVoiceEnabled (0, 1);
+        noisePeak (settled, second);
+        const double steadyPeak = noisePeak (settled, second);
+
+        EngineRandom::resetForTesting();
+        auto stepped = makePreparedSynth (rate);
+        auto& noise = stepped->getImpl().getNoise();
+        stepped->setNoiseParams (white, 20000.0, 0.707, 10000.0, 4.7, 0.0, 0.0);
+        noise.setVoiceEnabled (0, 1);
+        noisePeak (noise, second);
+        stepped->setNoiseParams (white, 20000.0, 0.707, 62.0, 4.7, 0.0, 0.0);
+        const double stepPeak = noisePeak (noise, second);
+
+        EXPECT_GT (steadyPeak, 0.5);
+        EXPECT_LE (stepPeak, 2.0 * steadyPeak) << "steady " << steadyPeak << ", after the step " << stepPeak;
+    }
 }

@@ -137,13 +137,16 @@ namespace
         int silenceFrom = -1, returnAt = -1;
     };
 
+    // Recorded again when the noise filters took the state-variable form
+    // (the noise plays at -14 dB here); the same workloads without the noise
+    // kept the sums they had before, see below.
     const WorkloadCase workloads[] = {
-        { "poly at 1x", 1, {}, 48000, 0xbbba6557643038ecull },
-        { "poly at 4x", 4, {}, 24000, 0xf35c1a584499ef5eull },
-        { "unison at 2x", 2, { true, false }, 24000, 0x5a8d3cbecd809512ull },
-        { "silence and back at 1x", 1, {}, 120000, 0x43d98e517589a0d2ull, 200, 800 },
-        { "LFO1 into LFO2's depth at 1x", 1, { false, true }, 24000, 0x38861654a741787eull },
-        { "serial filters, VCF2 following, LFO2 mono at 2x", 2, { false, false, true }, 24000, 0x6392aaa5f71a2d47ull },
+        { "poly at 1x", 1, {}, 48000, 0xbf8ab791bd8ce390ull },
+        { "poly at 4x", 4, {}, 24000, 0x234dcf6154ad0959ull },
+        { "unison at 2x", 2, { true, false }, 24000, 0xb7eb5f73bea29181ull },
+        { "silence and back at 1x", 1, {}, 120000, 0x385d0bb5b1568ee0ull, 200, 800 },
+        { "LFO1 into LFO2's depth at 1x", 1, { false, true }, 24000, 0xcd13da6a282c213aull },
+        { "serial filters, VCF2 following, LFO2 mono at 2x", 2, { false, false, true }, 24000, 0xd95bd686476245d1ull },
     };
 
     // The same workloads with the noise's level at exactly zero: everything

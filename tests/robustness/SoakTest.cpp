@@ -21,12 +21,12 @@ namespace
 
     constexpr double sampleRate = 48000.0;
     constexpr int maxBlock = 512;
-    // A runaway (a filter or feedback path that grows without end) goes past
-    // this; what the patches reach stays below it. Sixteen voices of three
-    // oscillators with unison, +12 dB of output and resonant filters peak
-    // near +32 dBFS; the noise through both of its resonant filters, fully
-    // modulated, reaches about +61 dBFS.
-    constexpr float peakBound = 4096.0f;
+    // A runaway (a filter or feedback path that grows without end, or one
+    // that rings when its cutoff jumps) goes past this; what the patches
+    // reach stays below it. Sixteen voices of three oscillators with unison,
+    // +12 dB of output and resonant filters peak near +32 dBFS (+36 dBFS is
+    // the bound).
+    constexpr float peakBound = 64.0f;
     // The longest release (20 s, from full sustain) fades for about 50 s
     // before its envelope ends; the plate's tail is shorter.
     constexpr double finalReleaseSeconds = 60.0;

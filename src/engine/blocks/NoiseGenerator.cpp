@@ -165,7 +165,6 @@ void NoiseGenerator::setSampleRate (float rate) noexcept
     rateFactor = rateFactorFor (rate);
 
     halfPeriod = (double) ((1.0f / rate) / 2.0f);
-    halfPeriodSq = halfPeriod * halfPeriod;
 
     computeShelf();
     for (int32_t v = 0; v < voiceCount; ++v)
@@ -194,34 +193,16 @@ void NoiseGenerator::computeShelf() noexcept
     shelfB2 = (g - sg * V + W) / a0;
 }
 
-void NoiseGenerator::design (Biquad& f, float hz, float q, bool isHighPass) const noexcept
+void NoiseGenerator::design (NoiseFilter& f, float hz, float q) const noexcept
 {
     const double sr = sampleRate > 0.0f ? sampleRate : 44100.0;
-    const double k = halfPeriod;
-    const double k2 = halfPeriodSq;
 
     // A frequency or Q of 0 would divide by zero: hold them to the
     // ranges the parameters allow.
     const double fc = std::clamp ((double) hz, (double) minCutoff, std::min ((double) maxCutoff, 0.45 * sr));
     const double qc = std::clamp ((double) q, (double) minQ, (double) maxQ);
     const double wa = 2.0 * pi * sr * std::tan (fc / sr);
-    const double m = 1.0 / (wa * wa);
-    const double n = k / (wa * qc);
-    const double a0 = k2 + n + m;
-    f.a1 = 2.0 * (k2 - m) / a0;
-    f.a2 = (k2 - n + m) / a0;
-    if (isHighPass)
-    {
-        f.b0 = m / a0;
-        f.b1 = -2.0 * m / a0;
-        f.b2 = m / a0;
-    }
-    else
-    {
-        f.b0 = k2 / a0;
-        f.b1 = 2.0 * k2 / a0;
-        f.b2 = k2 / a0;
-    }
+    f.setCoefficients (wa * halfPeriod, qc);
 }
 
 void NoiseGenerator::computeVoiceFilters (int32_t v) noexcept
@@ -704,31 +685,38 @@ namespace
         return _mm_sub_pd (_mm_sub_pd (s, _mm_mul_pd (a1, y1)), _mm_mul_pd (a2, y2));
     }
 
-    struct PackedBiquad
+    // Two voices' noise filters, one per lane, with the one-voice steps of
+    // NoiseFilter in each lane.
+    struct PackedFilter
     {
-        __m128d b0, b1, b2, a1, a2, x1, x2, y1, y2;
+        __m128d a1, a2, a3, damping, s1, s2;
 
-        template <typename Filter>
-        void load (const Filter& f, const Filter& g) noexcept
+        void load (const NoiseFilter& f, const NoiseFilter& g) noexcept
         {
-            b0 = lanes (f.b0, g.b0); b1 = lanes (f.b1, g.b1); b2 = lanes (f.b2, g.b2);
-            a1 = lanes (f.a1, g.a1); a2 = lanes (f.a2, g.a2);
-            x1 = lanes (f.x1, g.x1); x2 = lanes (f.x2, g.x2); y1 = lanes (f.y1, g.y1); y2 = lanes (f.y2, g.y2);
+            a1 = lanes (f.a1, g.a1); a2 = lanes (f.a2, g.a2); a3 = lanes (f.a3, g.a3);
+            damping = lanes (f.damping, g.damping);
+            s1 = lanes (f.s1, g.s1); s2 = lanes (f.s2, g.s2);
         }
 
-        template <typename Filter>
-        void store (Filter& f, Filter& g) const noexcept
+        void store (NoiseFilter& f, NoiseFilter& g) const noexcept
         {
-            f.x1 = lowLane (x1); f.x2 = lowLane (x2); f.y1 = lowLane (y1); f.y2 = lowLane (y2);
-            g.x1 = highLane (x1); g.x2 = highLane (x2); g.y1 = highLane (y1); g.y2 = highLane (y2);
+            f.s1 = lowLane (s1); f.s2 = lowLane (s2);
+            g.s1 = highLane (s1); g.s2 = highLane (s2);
         }
 
+        template <NoiseFilter::Mode mode>
         __m128d process (__m128d x) noexcept
         {
-            const __m128d y = biquadStep (b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
-            x2 = x1; x1 = x;
-            y2 = y1; y1 = y;
-            return y;
+            const __m128d two = _mm_set1_pd (2.0);
+            const __m128d v3 = _mm_sub_pd (x, s2);
+            const __m128d v1 = _mm_add_pd (_mm_mul_pd (a1, s1), _mm_mul_pd (a2, v3));
+            const __m128d v2 = _mm_add_pd (_mm_add_pd (s2, _mm_mul_pd (a2, s1)), _mm_mul_pd (a3, v3));
+            s1 = _mm_sub_pd (_mm_mul_pd (two, v1), s1);
+            s2 = _mm_sub_pd (_mm_mul_pd (two, v2), s2);
+            if constexpr (mode == NoiseFilter::highPass)
+                return _mm_sub_pd (_mm_sub_pd (x, _mm_mul_pd (damping, v1)), v2);
+            else
+                return v2;
         }
     };
 }
@@ -806,13 +794,13 @@ void NoiseGenerator::filterVoices (const int32_t* voices) noexcept
     if constexpr (N == 1)
     {
         const int32_t v = voices[0];
-        Biquad lp = lowPass[v], hp = highPass[v];
+        NoiseFilter lp = lowPass[v], hp = highPass[v];
         const double* src = sources[v];
         float* out = outputs[v].buffer;
         const float g = gains[v], level = levels[v];
         for (int32_t i = 0; i < B; ++i)
         {
-            const double y = hp.process (lp.process (src[i]));
+            const double y = hp.process<NoiseFilter::highPass> (lp.process<NoiseFilter::lowPass> (src[i]));
             out[i] = (float) ((float) y * g) * level;
         }
         lowPass[v] = lp;
@@ -821,7 +809,7 @@ void NoiseGenerator::filterVoices (const int32_t* voices) noexcept
     else
     {
         constexpr std::size_t P = N / 2;
-        PackedBiquad lp[P], hp[P];
+        PackedFilter lp[P], hp[P];
         const double* srcLo[P];
         const double* srcHi[P];
         float* outLo[P];
@@ -840,7 +828,8 @@ void NoiseGenerator::filterVoices (const int32_t* voices) noexcept
         for (int32_t i = 0; i < B; ++i)
             for (std::size_t p = 0; p < P; ++p)
             {
-                const __m128d y = hp[p].process (lp[p].process (lanes (srcLo[p][i], srcHi[p][i])));
+                const __m128d y = hp[p].template process<NoiseFilter::highPass> (
+                    lp[p].template process<NoiseFilter::lowPass> (lanes (srcLo[p][i], srcHi[p][i])));
                 const __m128 o = _mm_mul_ps (_mm_mul_ps (_mm_cvtpd_ps (y), g[p]), level[p]);
                 _mm_store_ss (outLo[p] + i, o);
                 _mm_store_ss (outHi[p] + i, _mm_shuffle_ps (o, o, _MM_SHUFFLE (1, 1, 1, 1)));
@@ -856,8 +845,8 @@ void NoiseGenerator::filterVoices (const int32_t* voices) noexcept
     {
         auto& l = lowPass[voices[k]];
         auto& h = highPass[voices[k]];
-        l.y1 = flushTiny (l.y1, 1e-30); l.y2 = flushTiny (l.y2, 1e-30);
-        h.y1 = flushTiny (h.y1, 1e-30); h.y2 = flushTiny (h.y2, 1e-30);
+        l.s1 = flushTiny (l.s1, 1e-30); l.s2 = flushTiny (l.s2, 1e-30);
+        h.s1 = flushTiny (h.s1, 1e-30); h.s2 = flushTiny (h.s2, 1e-30);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockPorts.h"
+#include "NoiseFilter.h"
 
 #include <cstddef>
 #include <vector>
@@ -63,26 +64,11 @@ public:
 private:
     static constexpr int32_t voiceCount = engineVoiceCount;
 
-    struct Biquad
-    {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-
-        double process (double x) noexcept
-        {
-            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1; x1 = x;
-            y2 = y1; y1 = y;
-            return y;
-        }
-        void clearState() noexcept { x1 = x2 = y1 = y2 = 0.0; }
-    };
-
     ModInput* input (int32_t input, int32_t voice) noexcept;
     void computeShelf() noexcept;
-    void design (Biquad& f, float hz, float q, bool isHighPass) const noexcept;
-    void designLowPass (int32_t v) noexcept { design (lowPass[v], lpCutoff[v], lpQ[v], false); }
-    void designHighPass (int32_t v) noexcept { design (highPass[v], hpCutoff[v], hpQ[v], true); }
+    void design (NoiseFilter& f, float hz, float q) const noexcept;
+    void designLowPass (int32_t v) noexcept { design (lowPass[v], lpCutoff[v], lpQ[v]); }
+    void designHighPass (int32_t v) noexcept { design (highPass[v], hpCutoff[v], hpQ[v]); }
     void computeVoiceFilters (int32_t voice) noexcept;
     template <typename Body>
     void forVoiceGroups (const int32_t* voices, int32_t count, Body&& body) noexcept;
@@ -109,7 +95,7 @@ private:
     float sampleRate = 0.0f;
     float invSampleRate = 1.0f / 44100.0f;
     int32_t blockSize = engineBlockSize;
-    double halfPeriod = 0.0, halfPeriodSq = 0.0;
+    double halfPeriod = 0.0;
 
     ModInput chaosInput;
     ModInput levelInputs[voiceCount];
@@ -148,8 +134,8 @@ private:
     float pinkState[voiceCount][7] {};
     double shelfA1 = 0.0, shelfA2 = 0.0, shelfB0 = 1.0, shelfB1 = 0.0, shelfB2 = 0.0;
     double shelfX1[voiceCount] {}, shelfX2[voiceCount] {}, shelfY1[voiceCount] {}, shelfY2[voiceCount] {};
-    Biquad lowPass[voiceCount];
-    Biquad highPass[voiceCount];
+    NoiseFilter lowPass[voiceCount];
+    NoiseFilter highPass[voiceCount];
     // Per block: each enabled voice's source, gain and level for its filters.
     const double* sources[voiceCount] {};
     float gains[voiceCount] {}, levels[voiceCount] {};
