@@ -88,6 +88,30 @@ TEST_F (PresetStoreTest, FirstStartCreatesTheFoldersAndTheDefaultPreset)
         EXPECT_EQ (countEntries (p, *key), 1) << *key;
 }
 
+// What a user finds after a first run of the plug-in (as the README says):
+// the preset folders with the Default preset, and nothing else; no Default
+// or FAV folder, nothing under ~/.config until something is saved.
+TEST_F (PresetStoreTest, AFirstRunWritesOnlyThePresetFoldersAndTheDefaultPreset)
+{
+    {
+        PluginProcessor p;
+        p.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        p.processBlock (buffer, midi);
+        p.releaseResources();
+    }
+
+    juce::StringArray found;
+    for (const auto& entry : juce::RangedDirectoryIterator (home.folder(), true, "*", juce::File::findFilesAndDirectories))
+        found.add (entry.getFile().getRelativePathFrom (home.folder()));
+    found.sort (false);
+    EXPECT_EQ (found, juce::StringArray ({ "Documents", "Documents/Tamrisk", "Documents/Tamrisk/VIMBO",
+                                           "Documents/Tamrisk/VIMBO/Presets",
+                                           "Documents/Tamrisk/VIMBO/Presets/Default.VMBPreset" }));
+}
+
 TEST_F (PresetStoreTest, EveryNewInstanceStartsFromTheDefaultPresetWithoutRewritingIt)
 {
     { PluginProcessor first; }
