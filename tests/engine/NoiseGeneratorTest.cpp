@@ -412,17 +412,29 @@ TEST (NoiseGeneratorChecksum, EverySettingRendersTheRecordedSamples)
 
 namespace
 {
-    // The peak of one voice's white noise over some blocks.
-    double noisePeak (NoiseGenerator& noise, int blocks)
+    // The peak of one voice's white noise through a high-pass at 62 Hz, Q 4.7,
+    // over the second after one second at a high-pass of `fromHz`.
+    double peakAfterHighPassAt (double rate, double fromHz)
     {
-        double peak = 0.0;
+        EngineRandom::resetForTesting();
+        auto synth = makePreparedSynth (rate);
+        auto& noise = synth->getImpl().getNoise();
+        noise.setVoiceEnabled (0, 1);
         const auto* out = noise.peekOutput (0)->buffer;
-        for (int b = 0; b < blocks; ++b)
+        const int second = (int) (rate / 44.0);
+
+        double peak = 0.0;
+        for (const double hz : { fromHz, 62.0 })
         {
-            noise.render();
-            noise.endRender (-1);
-            for (int i = 0; i < 44; ++i)
-                peak = std::max (peak, (double) std::abs (out[i]));
+            synth->setNoiseParams (white, 20000.0, 0.707, hz, 4.7, 0.0, 0.0);
+            peak = 0.0;
+            for (int b = 0; b < second; ++b)
+            {
+                noise.render();
+                noise.endRender (-1);
+                for (int i = 0; i < 44; ++i)
+                    peak = std::max (peak, (double) std::abs (out[i]));
+            }
         }
         return peak;
     }
@@ -437,25 +449,8 @@ TEST (NoiseFilterStep, ACutoffStepPeaksAtMostTwiceTheSteadyStatePeak)
     for (const double rate : { 48000.0, 96000.0, 192000.0 })
     {
         SCOPED_TRACE (juce::String (rate) + " Hz");
-        const int second = (int) (rate / 44.0);
-
-        EngineRandom::resetForTesting();
-        auto steady = makePreparedSynth (rate);
-        auto& settled = steady->getImpl().getNoise();
-        steady->setNoiseParams (white, 20000.0, 0.707, 62.0, 4.7, 0.0, 0.0);
-        settled.setVoiceEnabled (0, 1);
-        noisePeak (settled, second);
-        const double steadyPeak = noisePeak (settled, second);
-
-        EngineRandom::resetForTesting();
-        auto stepped = makePreparedSynth (rate);
-        auto& noise = stepped->getImpl().getNoise();
-        stepped->setNoiseParams (white, 20000.0, 0.707, 10000.0, 4.7, 0.0, 0.0);
-        noise.setVoiceEnabled (0, 1);
-        noisePeak (noise, second);
-        stepped->setNoiseParams (white, 20000.0, 0.707, 62.0, 4.7, 0.0, 0.0);
-        const double stepPeak = noisePeak (noise, second);
-
+        const double steadyPeak = peakAfterHighPassAt (rate, 62.0);
+        const double stepPeak = peakAfterHighPassAt (rate, 10000.0);
         EXPECT_GT (steadyPeak, 0.5);
         EXPECT_LE (stepPeak, 2.0 * steadyPeak) << "steady " << steadyPeak << ", after the step " << stepPeak;
     }
