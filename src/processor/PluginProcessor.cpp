@@ -65,6 +65,7 @@ PluginProcessor::PluginProcessor()
     }
 
     midiMap.initialise();
+    hostNotifier.startTimer (10);
 }
 
 PluginProcessor::~PluginProcessor()

@@ -350,11 +350,12 @@ private:
     // Tells the host, from the message thread, what changed on another
     // thread: a latency switch made on the audio thread (which only raises a
     // flag: posting a message would allocate and lock), and the value a
-    // switch holds after the host sent it a value in between. A pending
-    // report dies with the processor.
+    // switch holds after the host sent it a value in between. It starts at
+    // the end of the constructor (a host may construct off the message
+    // thread); a pending report dies with the processor.
     struct HostNotifier : juce::Timer
     {
-        explicit HostNotifier (PluginProcessor& p) : processor (p) { startTimer (10); }
+        explicit HostNotifier (PluginProcessor& p) : processor (p) {}
         ~HostNotifier() override { stopTimer(); }
         void post() noexcept { pending.store (true); }
         void cancel() noexcept { pending.store (false); }
