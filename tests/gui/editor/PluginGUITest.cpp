@@ -216,6 +216,7 @@ namespace
 
     TEST_F (PluginGUITest, ThePlateLampAndTheABSwitchStartFromTheProcessor)
     {
+        setRaw ("tk_vmb_plate_s", 0.0f);
         {
             PluginGUI gui (processor);
             EXPECT_FALSE (gui.plateLed.getToggleState());
