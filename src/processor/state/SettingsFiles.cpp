@@ -34,6 +34,11 @@ juce::PropertiesFile::Options makeGlobalSettingsOptions()
     return makeSettingsOptions (makerFolderName + "/" + productFolderName, productFolderName + "_Globals");
 }
 
+juce::PropertiesFile::Options makePresetSettingsOptions()
+{
+    return makeSettingsOptions (makerFolderName + "/" + productFolderName, productFolderName + "_Presets");
+}
+
 juce::File getSettingsFileLocation (const juce::PropertiesFile::Options& options)
 {
     auto name = options.applicationName;
@@ -112,33 +117,30 @@ void readForceOsModeSetting()
     forceOsMode.store ((int32_t) file->getIntValue (forceOsModeKey));
 }
 
-namespace
+bool writeSettingsValue (const juce::PropertiesFile::Options& options, const juce::String& key,
+                         const juce::var& value)
 {
-    // Writes one key of the global settings file; the file is saved when it closes.
-    void writeGlobalSetting (const char* key, const juce::var& value)
-    {
-        const auto options = makeGlobalSettingsOptions();
-        const auto file = getSettingsFileLocation (options);
-        file.getParentDirectory().createDirectory();
+    const auto file = getSettingsFileLocation (options);
+    file.getParentDirectory().createDirectory();
 
-        // A file that cannot be read is replaced, as JUCE replaces one that does not parse.
-        if (! isReadableSettingsFile (file))
-            file.deleteFile();
+    if (! isReadableSettingsFile (file))
+        file.deleteFile();
 
-        juce::PropertiesFile (file, options).setValue (key, value);
-    }
+    juce::PropertiesFile settings (file, options);
+    settings.setValue (key, value);
+    return settings.saveIfNeeded();
 }
 
 void saveOsFactorSetting (double factor)
 {
     osFactor.store ((float) factor);
-    writeGlobalSetting (osFactorKey, factor);
+    writeSettingsValue (makeGlobalSettingsOptions(), osFactorKey, factor);
 }
 
 void saveForceOsModeSetting (int mode)
 {
     forceOsMode.store ((int32_t) mode);
-    writeGlobalSetting (forceOsModeKey, mode);
+    writeSettingsValue (makeGlobalSettingsOptions(), forceOsModeKey, mode);
 }
 
 void PluginProcessor::runOncePerProcessSettings()

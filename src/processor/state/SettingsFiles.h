@@ -12,6 +12,10 @@
 // every call.
 juce::PropertiesFile::Options makeGlobalSettingsOptions();
 
+// Options of the favourites file of the preset browser ("VIMBO_Presets"),
+// built anew on every call.
+juce::PropertiesFile::Options makePresetSettingsOptions();
+
 // Where a settings file with these options lies: the user's application-data
 // folder + folderName + "/" + applicationName + "." + filenameSuffix. (JUCE's
 // own default on Linux is ~/<folderName>, so the path is built here.)
@@ -20,6 +24,12 @@ juce::File getSettingsFileLocation (const juce::PropertiesFile::Options& options
 // Opens the settings file of these options at getSettingsFileLocation. Close it
 // (destroy it) after each access; pending changes are written then.
 std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::PropertiesFile::Options& options);
+
+// Sets one key in the settings file of these options and writes it at once;
+// a file that cannot be read is replaced, as JUCE replaces one that does not
+// parse. False when the file could not be written.
+bool writeSettingsValue (const juce::PropertiesFile::Options& options, const juce::String& key,
+                         const juce::var& value);
 
 // Moves "VIMBO_*.settings" files from the maker folder ("Tamrisk") into the
 // product folder ("Tamrisk/VIMBO"); a file already present there is kept.
