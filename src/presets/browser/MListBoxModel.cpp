@@ -138,16 +138,23 @@ void MListBoxModel::removeFavourite (const juce::File& file)
     changeFavourite (file, false);
 }
 
+void MListBoxModel::reloadStoredFavourites()
+{
+    // Without a file, the list in memory is all there is.
+    if (settings.has_value())
+        loadFavourites();
+}
+
 void MListBoxModel::toggleFavourite (const juce::File& file)
 {
     // Whether it is a favourite now, after other instances' changes.
-    loadFavourites();
+    reloadStoredFavourites();
     changeFavourite (file, ! isFavourite (file));
 }
 
 void MListBoxModel::changeFavourite (const juce::File& file, bool add)
 {
-    loadFavourites();
+    reloadStoredFavourites();
 
     for (int i = favourites.size(); --i >= 0;)
         if (! add && samePath (favourites[i], file))

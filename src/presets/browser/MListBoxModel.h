@@ -86,6 +86,7 @@ private:
     std::optional<juce::Point<float>> positionInRow (int row, const juce::MouseEvent&) const;
     void toggleFavourite (const juce::File&);
     void changeFavourite (const juce::File&, bool add);
+    void reloadStoredFavourites();
     bool isShownFavourite (const juce::File&) const;
 
     juce::Array<juce::File> rows;

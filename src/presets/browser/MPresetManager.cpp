@@ -76,6 +76,9 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::black.withAlpha (0.9f));
     list.setColour (juce::ListBox::backgroundColourId, juce::Colours::black.withAlpha (0.9f));
     colourScrollBars (*tree.getViewport());
+    // Rows are as wide as the tree's half; names that do not fit end in an
+    // ellipsis instead of scrolling the tree sideways.
+    tree.getViewport()->setScrollBarsShown (true, false);
     colourScrollBars (*list.getViewport());
 
     list.onKey = [this] (const juce::KeyPress& key) { return listKeyPressed (key); };
