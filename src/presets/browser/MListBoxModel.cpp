@@ -138,6 +138,26 @@ void MListBoxModel::removeFavourite (const juce::File& file)
     changeFavourite (file, false);
 }
 
+void MListBoxModel::moveFavourites (const juce::File& from, const juce::File& to)
+{
+    reloadStoredFavourites();
+
+    bool changed = false;
+    for (auto& path : favourites)
+    {
+        const auto file = fileForPath (path);
+        if (! file.has_value() || ! (*file == from || file->isAChildOf (from)))
+            continue;
+
+        path = (*file == from ? to : to.getChildFile (file->getRelativePathFrom (from))).getFullPathName();
+        changed = true;
+    }
+
+    if (changed)
+        favourites = parseFavourites (favourites.joinIntoString ("\n"));
+    saveFavourites();
+}
+
 void MListBoxModel::reloadStoredFavourites()
 {
     // Without a file, the list in memory is all there is.

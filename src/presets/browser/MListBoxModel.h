@@ -54,6 +54,8 @@ public:
     // Both read the stored favourites first, change them and save.
     void addFavourite (const juce::File&);
     void removeFavourite (const juce::File&);
+    // Favourites equal to or inside `from` move along to `to`.
+    void moveFavourites (const juce::File& from, const juce::File& to);
     bool isFavourite (const juce::File&) const;
     const juce::StringArray& getFavourites() const noexcept { return favourites; }
 

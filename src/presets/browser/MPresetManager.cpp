@@ -74,6 +74,8 @@ MPresetManager::MPresetManager (PluginProcessor& p)
 
     // Colours.
     tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::black.withAlpha (0.9f));
+    // The drop markers show clearly over the dark rows.
+    tree.setColour (juce::TreeView::dragAndDropIndicatorColourId, juce::Colours::white.withAlpha (0.85f));
     list.setColour (juce::ListBox::backgroundColourId, juce::Colours::black.withAlpha (0.9f));
     colourScrollBars (*tree.getViewport());
     // Rows are as wide as the tree's half; names that do not fit end in an
@@ -83,6 +85,7 @@ MPresetManager::MPresetManager (PluginProcessor& p)
 
     list.onKey = [this] (const juce::KeyPress& key) { return listKeyPressed (key); };
     tree.onKey = [this] (const juce::KeyPress& key) { return treeKeyPressed (key); };
+    tree.onFileMoved = [this] (const juce::File& from, const juce::File& to) { followMovedFile (from, to); };
 
     // The bottom row and the panels.
     setupButton (saveButton, saveLook);
@@ -185,6 +188,7 @@ MPresetManager::~MPresetManager()
     listModel.onFavouritesChanged = nullptr;
     listModel.list = nullptr;
 
+    tree.onFileMoved = nullptr;
     tree.setLookAndFeel (nullptr);
     tree.deleteRootItem();
 
@@ -561,6 +565,23 @@ void MPresetManager::refreshPresetNameFromState()
         nameButton.setButtonText (leafDisplayName (name));
         currentPresetFile = juce::File();
     }
+}
+
+void MPresetManager::followMovedFile (const juce::File& from, const juce::File& to)
+{
+    listModel.moveFavourites (from, to);
+
+    if (currentPresetFile == juce::File() || ! (currentPresetFile == from || currentPresetFile.isAChildOf (from)))
+        return;
+
+    const auto moved = currentPresetFile == from ? to : to.getChildFile (currentPresetFile.getRelativePathFrom (from));
+    const auto name = PresetFiles::presetNameForFile (presetsRoot, moved);
+    if (name.isEmpty())
+        return;
+
+    processor.setExtraProperty (name, tk_vmb_presetname, extraStateType);
+    currentPresetFile = moved;
+    nameButton.setButtonText (PresetFiles::getDisplayName (moved));
 }
 
 bool MPresetManager::hasExtraState (juce::AudioProcessorValueTreeState& parameters)

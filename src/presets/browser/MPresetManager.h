@@ -128,6 +128,10 @@ public:
     void updateDeleteButtonEnabled();
     void nameButtonClicked();
 
+    // A folder or preset moved or renamed: favourites and the current
+    // preset follow it (the mark stays as it is).
+    void followMovedFile (const juce::File& from, const juce::File& to);
+
     // The name bar's rectangle; the unsaved-changes dot sits at its corner.
     juce::Rectangle<int> getNameBarBounds() const { return nameButton.getBounds(); }
 

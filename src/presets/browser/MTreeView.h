@@ -18,6 +18,10 @@ public:
     // Returns whether it used the key; a key it leaves goes on to the parents.
     std::function<bool (const juce::KeyPress&)> onKey;
 
+    // Told of every folder or preset a drop moved, so favourites and the
+    // current preset can follow it.
+    std::function<void (const juce::File& from, const juce::File& to)> onFileMoved;
+
     // The preset root the items' file operations stay inside; the favourites
     // folder is its "FAV" child.
     void setPresetRoot (const juce::File& root) { presetRoot = root; }

@@ -6,7 +6,9 @@
 // keys that reach it.
 
 #include "gui/GuiTest.h"
+#include "presets/PresetFiles.h"
 #include "presets/browser/MPresetManager.h"
+#include "processor/state/SettingsFiles.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,7 +43,11 @@ namespace vimbo::test::browser
     class BrowserTest : public GuiTest
     {
     protected:
+        // No real message box ever opens: one would block the next test's
+        // clicks. Tests that check boxes capture them themselves.
+        MessageCapture strayBoxes;
         PluginProcessor processor;
+
 
         const juce::File& root() const { return processor.presetStore.root; }
 
@@ -132,10 +138,16 @@ namespace vimbo::test::browser
             clickItem (*item);
         }
 
+        // An item's own row in the tree (its position covers its children too).
+        static juce::Rectangle<int> rowOf (juce::TreeViewItem& item)
+        {
+            return item.getItemPosition (true).withHeight (item.getItemHeight());
+        }
+
         void clickItem (juce::TreeViewItem& item)
         {
             auto& tree = manager().tree;
-            const auto r = item.getItemPosition (true);
+            const auto r = rowOf (item);
             events->click (tree, tree.getLocalPoint (tree.getViewport()->getViewedComponent(),
                                                      juce::Point<float> ((float) r.getX() + 20.0f, (float) r.getCentreY())));
         }
