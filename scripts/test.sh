@@ -48,6 +48,7 @@ for b in $builds; do
         threading_tests="${threading_tests}:MidiMapTest.ATargetArmedDuringABindIsNeverLost"
         threading_tests="${threading_tests}:RealtimeSafety.AudioThreadNeverAllocates"
         threading_tests="${threading_tests}:RealtimeSafety.BlocksNeverWaitForTheMessageThreadsLocks"
+        threading_tests="${threading_tests}:UnsavedMarkThreads.*"
 
         cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVIMBO_SANITIZE=thread
         cmake --build build-tsan -j"$jobs" --target vimbo_tests

@@ -1,6 +1,11 @@
 #include "PresetFiles.h"
 #include "processor/parameters/ParameterIDs.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 // Spelled out: presetFileExtension lives in another file, whose constants may
 // not be built yet while this one is.
 const juce::String PresetFiles::defaultPresetFileName { "Default.VMBPreset" };
@@ -32,6 +37,14 @@ juce::String PresetFiles::sanitizePresetName (const juce::String& text)
 
     while (name.endsWithChar ('.') || name.endsWithChar (' '))
         name = name.dropLastCharacters (1);
+
+    // Names Windows keeps for devices, with any extension: a preset so
+    // named could not be shared.
+    static const juce::StringArray deviceNames { "CON", "PRN", "AUX", "NUL",
+                                                 "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
+                                                 "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    if (deviceNames.contains (name.upToFirstOccurrenceOf (".", false, false).trimEnd(), true))
+        return {};
 
     return name;
 }
@@ -111,4 +124,29 @@ bool PresetFiles::writeFileSafely (const juce::File& target, const juce::MemoryB
     }
 
     return scratch.overwriteTargetFileWithTemporary();
+}
+
+bool PresetFiles::isSameEntry (const juce::File& a, const juce::File& b)
+{
+    struct stat sa {}, sb {};
+    return ::lstat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::lstat (b.getFullPathName().toRawUTF8(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool PresetFiles::moveWithoutReplacing (const juce::File& source, const juce::File& target)
+{
+    if (source == juce::File() || target == juce::File() || source == target || ! source.exists())
+        return false;
+
+    const auto from = source.getFullPathName().toRawUTF8();
+    const auto to = target.getFullPathName().toRawUTF8();
+
+    if (target.exists())
+        return isSameEntry (source, target) && std::rename (from, to) == 0;
+
+    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+
+    // File systems without the flag: the check just before is the best there is.
+    return (errno == EINVAL || errno == ENOSYS) && ! target.exists() && std::rename (from, to) == 0;
 }

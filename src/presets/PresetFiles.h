@@ -50,4 +50,14 @@ public:
     // the preset search never matches. The old content stays whenever the
     // write fails; an empty block writes nothing.
     static bool writeFileSafely (const juce::File& target, const juce::MemoryBlock& data);
+
+    // Renames a file or folder, failing instead of replacing anything at
+    // the target (JUCE's moveFileTo deletes an existing target first). A
+    // target that is the source itself under another letter case, on a
+    // file system that ignores case, is renamed in place.
+    static bool moveWithoutReplacing (const juce::File& source, const juce::File& target);
+
+    // Whether two paths name one directory entry (a file system that
+    // ignores case gives "Pad" and "pad" one entry).
+    static bool isSameEntry (const juce::File& a, const juce::File& b);
 };

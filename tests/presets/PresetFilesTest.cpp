@@ -40,6 +40,11 @@ TEST (PresetNames, SanitizeKeepsOnlyAUsableFileName)
         { ". . dots", "dots" },
         { "tab\there\nnew", "tabherenew" },
         { "Grüße Pad", "Grüße Pad" },
+        // Device names of Windows, in any case and with any extension.
+        { "CON", "" }, { "con", "" }, { "Aux.txt", "" }, { "nul.VMBPreset", "" }, { "PRN ", "" },
+        { "com1", "" }, { "COM9", "" }, { "lpt1.x.y", "" }, { "LPT9", "" }, { "Com3 .ini", "" },
+        { "COM0", "COM0" }, { "COM10", "COM10" }, { "LPT", "LPT" }, { "Console", "Console" }, { "CON Bass", "CON Bass" },
+        { "Null", "Null" }, { "AUX2", "AUX2" },
     };
     for (const auto& [typed, expected] : cases)
         EXPECT_EQ (PresetFiles::sanitizePresetName (juce::String::fromUTF8 (typed)), juce::String::fromUTF8 (expected))

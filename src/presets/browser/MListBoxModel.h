@@ -23,6 +23,8 @@ public:
     std::function<void (const juce::File&)> onPresetDoubleClicked;
     std::function<void (const juce::File&)> onPresetClicked;
     std::function<void (const juce::File&)> onFavouritesChanged;
+    // Any change of the selected rows, by click, key or code.
+    std::function<void()> onSelectionChanged;
     MListBox* list = nullptr;
 
     //==========================================================================
@@ -31,6 +33,11 @@ public:
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
+    void selectedRowsChanged (int) override
+    {
+        if (onSelectionChanged)
+            onSelectionChanged();
+    }
 
     //==========================================================================
     // Shows the presets of a folder and leaves the favourites view; the

@@ -66,6 +66,8 @@ MPresetManager::MPresetManager (PluginProcessor& p)
         list.deselectAllRows();
         updateDeleteButtonEnabled();
     };
+    // A star click selects a row too: Delete follows every selection.
+    listModel.onSelectionChanged = [this] { updateDeleteButtonEnabled(); };
     listModel.list = &list;
     listModel.setSettingsOptions (makePresetSettingsOptions());
     listModel.loadFavourites();
@@ -90,6 +92,7 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     // The bottom row and the panels.
     setupButton (saveButton, saveLook);
     saveButton.setButtonText ("Save");
+    saveButton.onClick = [this] { saveClicked(); };
 
     overwritePanel.onConfirm = [this] { confirmSave(); };
     overwritePanel.onCancel = [this]
@@ -101,14 +104,24 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     addChildComponent (overwritePanel);
 
     newFolderButton.setButtonText ("New Folder");
+    newFolderButton.onClick = [this] { newFolderClicked(); };
     setupButton (newFolderButton, newFolderLook);
 
     deleteButton.setButtonText ("Delete");
+    deleteButton.onClick = [this] { deleteClicked(); };
     setupButton (deleteButton, deleteLook);
 
+    // Hidden first: a delete that fails may ask again.
+    deletePanel.onConfirm = [this]
+    {
+        deletePanel.setVisible (false);
+        deleteConfirmed();
+    };
     deletePanel.onCancel = [this]
     {
         deletePanel.setVisible (false);
+        deleteTarget = {};
+        deletePermanently = false;
         resized();
     };
     addChildComponent (deletePanel);
@@ -119,6 +132,7 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     list.setMultipleSelectionEnabled (false);
 
     renameButton.setButtonText ("Rename");
+    renameButton.onClick = [this] { renameClicked(); };
     renameWarningPanel.onConfirm = renameWarningPanel.onCancel = [this]
     {
         renamePanel.setVisible (false);
@@ -131,17 +145,37 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     closeButton.onClick = [this] { setBrowserVisible (false); };
     setupButton (closeButton, closeLook);
 
+    renamePanel.onSave = [this] (juce::String name)
+    {
+        renameSelected (name);
+        renamePanel.setVisible (false);
+    };
     renamePanel.onCancel = [this]
     {
         renamePanel.setVisible (false);
+        renameTarget = {};
         resized();
     };
     renamePanel.nameEditor.setLookAndFeel (&editorLookAndFeel);
     addChildComponent (renamePanel);
 
     saveAsButton.setButtonText ("Save as");
+    saveAsButton.onClick = [this] { saveAsClicked(); };
     setupButton (saveAsButton, saveAsLook);
 
+    saveAsPanel.onSave = [this] (juce::String name)
+    {
+        if (pendingSaveAs)
+        {
+            const auto saveAs = std::move (pendingSaveAs);
+            pendingSaveAs = nullptr;
+            saveAs (name);
+        }
+        else
+        {
+            savePresetToFile (name);
+        }
+    };
     saveAsPanel.onCancel = [this]
     {
         saveAsPanel.setVisible (false);
@@ -169,6 +203,13 @@ MPresetManager::MPresetManager (PluginProcessor& p)
 
     setBrowserVisible (false);
 
+    presetData = [this]
+    {
+        juce::MemoryBlock data;
+        processor.getStateInformation (data);
+        return data;
+    };
+
     processor.presetModified = processor.getExtraPropertyValue (tk_vmb_reddotstate, extraStateType)
                                    .toString().getIntValue() != 0;
     refreshPresetNameFromState();
@@ -186,6 +227,7 @@ MPresetManager::~MPresetManager()
     listModel.onPresetClicked = nullptr;
     listModel.onPresetDoubleClicked = nullptr;
     listModel.onFavouritesChanged = nullptr;
+    listModel.onSelectionChanged = nullptr;
     listModel.list = nullptr;
 
     tree.onFileMoved = nullptr;
@@ -642,19 +684,6 @@ bool MPresetManager::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return false;
-}
-
-void MPresetManager::confirmSave()
-{
-    if (pendingOverwrite)
-    {
-        const auto overwrite = std::move (pendingOverwrite);
-        pendingOverwrite = nullptr;
-        overwrite();
-        return;
-    }
-
-    overwritePanel.setVisible (false);
 }
 
 bool MPresetManager::listKeyPressed (const juce::KeyPress& key)

@@ -83,8 +83,28 @@ public:
     bool presetShownFlag = true;
     juce::File currentPresetFile;
 
-    // Ctrl+S, and the overwrite question's confirm.
+    //==========================================================================
+    // The file operations of the bottom row. Each question and name panel
+    // acts on what was selected when it opened, never on a later selection.
+    void saveClicked();
+    void saveAsClicked();
+    // Ctrl+S and the overwrite question's confirm: writes at once only over
+    // the current preset, and asks before it writes over any other.
     void confirmSave();
+    void savePresetAs (const juce::String& typedName);
+    void savePresetToFile (const juce::String& typedName);
+    bool writePresetTo (const juce::File& target);
+    juce::String currentPresetLeafName() const;
+    void newFolderClicked();
+    void renameClicked();
+    void beginRename();
+    void showRenamePanel (const juce::String& text);
+    void renameSelected (const juce::String& typedName);
+    void deleteClicked();
+    void deleteConfirmed();
+
+    // The bytes a save writes: the processor's state. Tests replace it.
+    std::function<juce::MemoryBlock()> presetData;
 
     //==========================================================================
     // The parts, for the main panel and for tests.
@@ -139,6 +159,29 @@ public:
     static constexpr float designHeight = 654.0f;
 
 private:
+    // What a question or a name panel will act on.
+    struct Target
+    {
+        juce::File file;
+        bool isFolder = false;
+    };
+
+    juce::File selectedFile();
+    bool isWritableFolder (const juce::File&) const;
+    bool isOperablePreset (const juce::File&) const;
+    void askOverwrite (const juce::File& target, const juce::String& name);
+    // Records the target as the current preset, clears the mark and writes
+    // the state; a failed write puts name, file, name bar and mark back.
+    bool writeStateTo (const juce::File& target);
+    void renameFolder (const juce::File& folder, const juce::String& typedName);
+    void renamePreset (const juce::File& preset, const juce::String& typedName);
+    void showDeleteQuestion (const juce::String& text, bool messageOnly);
+    void deleted (const Target&);
+
+    Target renameTarget, deleteTarget;
+    juce::File saveAsFolder;
+    bool deletePermanently = false;
+
     void setupButton (juce::ToggleButton&, LAFs::ButtonLAF&);
     void setTopBarBounds (float x, float w, juce::ToggleButton&, LAFs::ButtonLAF&);
     void buildTree();

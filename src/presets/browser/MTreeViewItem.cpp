@@ -352,7 +352,7 @@ void MTreeViewItem::moveOrCopyFolder (const juce::File& folder, bool copy)
     auto* view = getOwnerMTreeView();
     const juce::String title = copy ? "Copy Folder" : "Move Folder";
 
-    // Checked just before the call: a move or copy would replace the target.
+    // Checked just before the call: a copy would replace the target.
     const auto target = file.getChildFile (folder.getFileName());
     if (target.exists())
     {
@@ -360,7 +360,7 @@ void MTreeViewItem::moveOrCopyFolder (const juce::File& folder, bool copy)
         return;
     }
 
-    if (! (copy ? folder.copyDirectoryTo (target) : folder.moveFileTo (target)))
+    if (! (copy ? folder.copyDirectoryTo (target) : PresetFiles::moveWithoutReplacing (folder, target)))
     {
         vimbo::showUserMessage (title, juce::String (copy ? "Copy" : "Move") + " failed. Check permissions or disk.");
         return;
@@ -384,7 +384,7 @@ void MTreeViewItem::moveOrCopyPresets (const juce::Array<juce::File>& presets, b
     for (const auto& preset : presets)
     {
         const auto target = file.getChildFile (preset.getFileName());
-        if (target.exists() || ! (copy ? preset.copyFileTo (target) : preset.moveFileTo (target)))
+        if (target.exists() || ! (copy ? preset.copyFileTo (target) : PresetFiles::moveWithoutReplacing (preset, target)))
         {
             ++failures;
             continue;

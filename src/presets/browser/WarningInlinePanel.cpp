@@ -57,10 +57,17 @@ void WarningInlinePanel::paint (juce::Graphics& g)
     const auto w = getWidth(), h = getHeight();
     inlinepanel::paintBackground (g);
 
-    g.setFont (vimbo::pixelFont (0.18f * (float) h));
+    const auto font = vimbo::pixelFont (0.18f * (float) h);
+    g.setFont (font);
     g.setColour (juce::Colours::white);
-    g.drawText (message, juce::Rectangle<int> (0, (int) (0.3f * (float) h), w, (int) (0.2f * (float) h)),
-                juce::Justification::centred, true);
+
+    // A message too long for one line takes two rather than losing its end.
+    if (font.getStringWidthFloat (message) <= (float) w)
+        g.drawText (message, juce::Rectangle<int> (0, (int) (0.3f * (float) h), w, (int) (0.2f * (float) h)),
+                    juce::Justification::centred, true);
+    else
+        g.drawFittedText (message, juce::Rectangle<int> (0, (int) (0.15f * (float) h), w, (int) (0.5f * (float) h)),
+                          juce::Justification::centred, 2, 1.0f);
 
     inlinepanel::paintOutline (g, *this);
 }

@@ -133,6 +133,7 @@ namespace vimbo::test::browser
         // The tree row of a folder, clicked in its body.
         void clickFolder (const juce::File& folder)
         {
+            settle();
             auto* item = findItem (manager().superRootItem, folder);
             ASSERT_NE (item, nullptr) << folder.getFullPathName();
             clickItem (*item);
@@ -146,6 +147,8 @@ namespace vimbo::test::browser
 
         void clickItem (juce::TreeViewItem& item)
         {
+            // A rebuilt tree places its rows once the message loop runs.
+            settle();
             auto& tree = manager().tree;
             const auto r = rowOf (item);
             events->click (tree, tree.getLocalPoint (tree.getViewport()->getViewedComponent(),
