@@ -173,6 +173,8 @@ private:
     // Records the target as the current preset, clears the mark and writes
     // the state; a failed write puts name, file, name bar and mark back.
     bool writeStateTo (const juce::File& target);
+    // The rename itself, with its boxes; the new file, or none.
+    juce::File renameEntry (const juce::File& item, const juce::String& typedName, bool isFolder);
     void renameFolder (const juce::File& folder, const juce::String& typedName);
     void renamePreset (const juce::File& preset, const juce::String& typedName);
     void showDeleteQuestion (const juce::String& text, bool messageOnly);

@@ -312,33 +312,46 @@ void MPresetManager::renameSelected (const juce::String& typedName)
         renamePreset (target.file, typedName);
 }
 
+juce::File MPresetManager::renameEntry (const juce::File& item, const juce::String& typedName, bool isFolder)
+{
+    const auto name = PresetFiles::sanitizePresetName (typedName);
+    if (name.isEmpty())
+        return {};
+
+    const auto renamed = item.getParentDirectory().getChildFile (isFolder ? name : name + presetFileExtension);
+    if (renamed.getFullPathName() == item.getFullPathName())
+        return {};
+
+    const juce::String title = isFolder ? "Rename Folder" : "Rename Preset";
+
+    // Another letter case is fine only where it names the same entry.
+    if (renamed.exists() && ! PresetFiles::isSameEntry (renamed, item))
+    {
+        vimbo::showUserMessage (title, isFolder ? "A folder with that name already exists."
+                                                : "A file with that name already exists.");
+        return {};
+    }
+
+    if (! PresetFiles::moveWithoutReplacing (item, renamed))
+    {
+        vimbo::showUserMessage (title, isFolder ? "Could not rename folder." : "Could not rename preset.");
+        return {};
+    }
+
+    // A rename saves nothing: the mark stays as it is.
+    followMovedFile (item, renamed);
+    return renamed;
+}
+
 void MPresetManager::renameFolder (const juce::File& folder, const juce::String& typedName)
 {
     if (folder == presetsRoot || ! isWritableFolder (folder))
         return;
 
-    const auto name = PresetFiles::sanitizePresetName (typedName);
-    if (name.isEmpty())
+    const auto renamed = renameEntry (folder, typedName, true);
+    if (renamed == juce::File())
         return;
 
-    const auto renamed = folder.getParentDirectory().getChildFile (name);
-    if (renamed.getFullPathName() == folder.getFullPathName())
-        return;
-
-    // Another letter case is fine only where it names the same folder.
-    if (renamed.exists() && ! PresetFiles::isSameEntry (renamed, folder))
-    {
-        vimbo::showUserMessage ("Rename Folder", "A folder with that name already exists.");
-        return;
-    }
-
-    if (! PresetFiles::moveWithoutReplacing (folder, renamed))
-    {
-        vimbo::showUserMessage ("Rename Folder", "Could not rename folder.");
-        return;
-    }
-
-    followMovedFile (folder, renamed);
     listModel.setFolder (renamed);
     list.updateContent();
     rebuildTree (renamed);
@@ -351,28 +364,9 @@ void MPresetManager::renamePreset (const juce::File& preset, const juce::String&
     if (! isOperablePreset (preset) || isDefaultName (preset))
         return;
 
-    const auto name = PresetFiles::sanitizePresetName (typedName);
-    if (name.isEmpty())
+    const auto renamed = renameEntry (preset, typedName, false);
+    if (renamed == juce::File())
         return;
-
-    const auto renamed = preset.getParentDirectory().getChildFile (name + presetFileExtension);
-    if (renamed.getFullPathName() == preset.getFullPathName())
-        return;
-
-    if (renamed.exists() && ! PresetFiles::isSameEntry (renamed, preset))
-    {
-        vimbo::showUserMessage ("Rename Preset", "A file with that name already exists.");
-        return;
-    }
-
-    if (! PresetFiles::moveWithoutReplacing (preset, renamed))
-    {
-        vimbo::showUserMessage ("Rename Preset", "Could not rename preset.");
-        return;
-    }
-
-    // A rename saves nothing: the mark stays as it is.
-    followMovedFile (preset, renamed);
 
     if (listModel.isFavouritesMode())
         listModel.setFavouritesMode (true);

@@ -1,4 +1,5 @@
 #include "MTreeView.h"
+#include "BrowserPane.h"
 
 MTreeView::MTreeView (const juce::String& name) : juce::TreeView (name)
 {
@@ -17,15 +18,12 @@ juce::File MTreeView::getFavouritesFolder() const
 
 void MTreeView::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
-    g.fillAll (juce::Colour (0x80555555));
+    browserpane::paintBackdrop (g, juce::Colour (0x80555555));
 }
 
 void MTreeView::paintOverChildren (juce::Graphics& g)
 {
-    // The right edge lies outside: only the top, left and bottom show.
-    g.setColour (juce::Colour (0x80d3d3d3));
-    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, 1.1f * (float) getWidth(), (float) getHeight()), 1.0f);
+    browserpane::paintOutline (g, *this);
 }
 
 bool MTreeView::keyPressed (const juce::KeyPress& key)

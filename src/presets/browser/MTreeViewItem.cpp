@@ -369,11 +369,7 @@ void MTreeViewItem::moveOrCopyFolder (const juce::File& folder, bool copy)
     if (! copy && view->onFileMoved)
         view->onFileMoved (folder, target);
 
-    const auto here = file;
-    const auto callback = folderCallback;
-    refreshPresetRootLater (*view, here);
-    if (callback)
-        callback (here);
+    showDropTarget();
 }
 
 void MTreeViewItem::moveOrCopyPresets (const juce::Array<juce::File>& presets, bool copy)
@@ -394,15 +390,20 @@ void MTreeViewItem::moveOrCopyPresets (const juce::Array<juce::File>& presets, b
             view->onFileMoved (preset, target);
     }
 
-    const auto here = file;
-    const auto callback = folderCallback;
-    refreshPresetRootLater (*view, here);
-    if (callback)
-        callback (here);
+    showDropTarget();
 
     if (failures > 0)
         vimbo::showUserMessage (copy ? "Copy Preset" : "Move Preset",
                                 juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
+}
+
+void MTreeViewItem::showDropTarget()
+{
+    // The refresh comes later and rebuilds this item: what it needs is copied.
+    if (auto* view = getOwnerMTreeView())
+        refreshPresetRootLater (*view, file);
+    if (folderCallback)
+        folderCallback (file);
 }
 
 //==============================================================================

@@ -80,6 +80,8 @@ private:
     bool isRootOrFavourites() const;
     void moveOrCopyFolder (const juce::File& folder, bool copy);
     void moveOrCopyPresets (const juce::Array<juce::File>& presets, bool copy);
+    // After a drop: the tree refreshes onto this folder, and the list shows it.
+    void showDropTarget();
 
     int itemWidth = 50;
     int itemHeight = 20;
