@@ -170,6 +170,9 @@ private:
     bool isWritableFolder (const juce::File&) const;
     bool isOperablePreset (const juce::File&) const;
     void askOverwrite (const juce::File& target, const juce::String& name);
+    // The typed name made usable for the save-as folder, or empty after a
+    // box that says why not.
+    juce::String checkedSaveName (const juce::String& typedName);
     // Records the target as the current preset, clears the mark and writes
     // the state; a failed write puts name, file, name bar and mark back.
     bool writeStateTo (const juce::File& target);

@@ -122,21 +122,26 @@ void MPresetManager::confirmSave()
     overwritePanel.setVisible (false);
 }
 
-void MPresetManager::savePresetAs (const juce::String& typedName)
+juce::String MPresetManager::checkedSaveName (const juce::String& typedName)
 {
-    const auto folder = saveAsFolder;
-    if (! isWritableFolder (folder))
+    if (! isWritableFolder (saveAsFolder))
     {
         vimbo::showUserMessage (saveTitle, "Destination folder is invalid.");
-        return;
+        return {};
     }
 
     const auto name = PresetFiles::sanitizePresetName (typedName);
     if (name.isEmpty())
-    {
         vimbo::showUserMessage (saveTitle, "Please enter a name.");
+    return name;
+}
+
+void MPresetManager::savePresetAs (const juce::String& typedName)
+{
+    const auto folder = saveAsFolder;
+    const auto name = checkedSaveName (typedName);
+    if (name.isEmpty())
         return;
-    }
 
     // The extension is appended: a name with dots ("Lead v1.5") keeps them.
     const auto target = folder.getChildFile (name + presetFileExtension);
@@ -153,18 +158,9 @@ void MPresetManager::savePresetAs (const juce::String& typedName)
 void MPresetManager::savePresetToFile (const juce::String& typedName)
 {
     const auto folder = saveAsFolder;
-    if (! isWritableFolder (folder))
-    {
-        vimbo::showUserMessage (saveTitle, "Destination folder is invalid.");
-        return;
-    }
-
-    const auto name = PresetFiles::sanitizePresetName (typedName);
+    const auto name = checkedSaveName (typedName);
     if (name.isEmpty())
-    {
-        vimbo::showUserMessage (saveTitle, "Please enter a name.");
         return;
-    }
 
     auto target = folder.getChildFile (name + presetFileExtension);
     if (target.exists())
