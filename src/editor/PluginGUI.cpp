@@ -112,21 +112,32 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     addAndMakeVisible (presetManager);
 
-    startTimer (0, 30);
-    startTimer (2, 50);
+    startTimer (displayTimer, displayTimerMs);
+    startTimer (refreshTimer, refreshTimerMs);
 
     setupButton (abSwitchButton, abSwitchLook);
     setupButton (abCopyButton, abCopyLook);
     const bool slotA = processor.abSlots.isSlotAActive();
     abSwitchButton.setToggleState (slotA, juce::dontSendNotification);
     abCopyLook.setAbButtonImage (slotA);
+
+    setUpPopups();
+    setUpMutableKnobs();
+
+    // The cursor keys need the focus; a click on the panel or a control that
+    // wants none gives it, and keys the panel does not use travel on.
+    setWantsKeyboardFocus (true);
 }
 
 PluginGUI::~PluginGUI()
 {
-    stopTimer (0);
-    stopTimer (2);
+    for (int id : { displayTimer, refreshTimer, highlightTimer, matrixTimer })
+        stopTimer (id);
     removeMouseListener (this);
+
+    // A knob muted while the window closes would stay muted with nothing
+    // left to release it.
+    unmuteAllKnobs();
 
     unisonAttachment.reset();
     oversamplingAttachment.reset();
@@ -142,6 +153,8 @@ PluginGUI::~PluginGUI()
 
     for (auto* c : getChildren())
         c->setLookAndFeel (nullptr);
+    for (auto* b : { &egCopyFirstButton, &egCopySecondButton, &vcoCopyButton, &vcfCopyButton, &lfoCopyButton })
+        b->setLookAndFeel (nullptr);
     detuneKnob.setLookAndFeel (nullptr);
 }
 
@@ -244,6 +257,22 @@ void PluginGUI::showOnly (std::initializer_list<juce::Component*> group, int pag
         c->setVisible (++i == page);
 }
 
+void PluginGUI::setUpMutableKnobs()
+{
+    auto in = [] (const ModulePanel& panel, const juce::String& id) { return MutableKnob { panel.findControl (id), id }; };
+    mutableKnobs = { in (vco1Panel, tk_vmb_vco1gain_s),   in (vco2Panel, tk_vmb_vco2gain_s),
+                     in (vco3Panel, tk_vmb_vco3gain_s),   in (noisePanel, tk_vmb_noilevel_s),
+                     in (lfo1Panel, tk_vmb_lfo1depth_s),  in (lfo2Panel, tk_vmb_lfo2depth_s),
+                     MutableKnob { &outputKnob, outputKnob.getName() },
+                     MutableKnob { &plateKnob, plateKnob.getName() },
+                     in (vcf1Panel, tk_vmb_vcf1env_s),    in (vcf1Panel, tk_vmb_vcf1keyb_s),
+                     in (vcf2Panel, tk_vmb_vcf2env_s),    in (vcf2Panel, tk_vmb_vcf2keyb_s),
+                     in (vco1Panel, tk_vmb_vco1amtfm_s),  in (noisePanel, tk_vmb_noihpres_s),
+                     in (noisePanel, tk_vmb_noilpres_s) };
+    for ([[maybe_unused]] const auto& k : mutableKnobs)
+        jassert (k.knob != nullptr);
+}
+
 void PluginGUI::showVcoPage (int page)
 {
     showOnly ({ &vco1Panel, &vco2Panel, &vco3Panel }, page);
@@ -339,7 +368,7 @@ void PluginGUI::resized()
     placeButton (M::modMatrixButton.rect, modMatrixButton, modMatrixButtonLook);
 
     // A running open or close animation ends here, at the button's state.
-    stopTimer (8);
+    stopTimer (matrixTimer);
     placeComponent (vimbo::designScale::truncated (modMatrixButton.getToggleState() ? modMatrixExpandedBounds
                                                                                    : modMatrixCollapsedBounds),
                     modMatrix);

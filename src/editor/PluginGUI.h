@@ -31,6 +31,8 @@
 #include "panels/VCO2_GUI.h"
 #include "panels/VCO3_GUI.h"
 
+#include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -47,10 +49,77 @@ public:
 
     //==========================================================================
     void resized() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void mouseDown (const juce::MouseEvent&) override;
 
-    void buttonClicked (juce::Button*) override {}
-    void sliderValueChanged (juce::Slider*) override {}
-    void timerCallback (int) override {}
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void timerCallback (int timerID) override;
+
+    enum TimerIds { displayTimer = 0, refreshTimer = 2, highlightTimer = 4, matrixTimer = 8 };
+    static constexpr int displayTimerMs = 30, refreshTimerMs = 50, highlightTimerMs = 50, matrixTimerMs = 20;
+    // Delayed steps of a choice in a pop-up: the pressed look ends, then the choice acts.
+    static constexpr int flashMs = 100, actionMs = 150;
+
+    //==========================================================================
+    // Cursor-key navigation: the frame of a group (0..3: VCO, VCF, EG, LFO),
+    // empty for any other index, and the steps that keep group and page valid.
+    juce::Rectangle<float> getGroupBounds (int group) const;
+    void wrapPageIndex();
+    void wrapGroupIndex();
+    void applyKeyboardPage();
+
+    //==========================================================================
+    // The inline pop-ups, each opened at a point of the panel.
+    void showEgCopyMenu (int x, int y);
+    void showVcoCopyMenu (int x, int y);
+    void showVcfCopyMenu (int x, int y);
+    void showLfoCopyMenu (int x, int y);
+    void showHoldModePopup (int x, int y);
+    void showOctaveMenu (int x, int y);
+    void showDetunePopup (int x, int y);
+    void hideInlinePopups();
+
+    // Copies each source parameter's value into the target at the same
+    // place, each pair as one complete gesture; unknown IDs skip their pair.
+    void copyParameters (const juce::StringArray& source, const juce::StringArray& target);
+
+    //==========================================================================
+    // Timer 0's calls into the scopes. Tests replace it to record them.
+    struct ScopeFeed
+    {
+        virtual ~ScopeFeed() = default;
+        virtual void noiseSettings (StaticNoiseScope& scope, int type, float lowPassHz, float highPassHz,
+                                    float lowPassQ, float highPassQ, float level)
+        {
+            scope.setNoiseSettings (type, lowPassHz, highPassHz, lowPassQ, highPassQ, level);
+        }
+        virtual void shape (StaticOscope& scope, float speed, float level, float morph, float width)
+        {
+            scope.setShape (speed, level, morph, width);
+        }
+        virtual void noiseMode (StaticOscope& scope, int mode) { scope.setNoiseMode (mode); }
+        virtual void envelope (StaticADSROscope& scope, float attack, float decay, float sustain, float release)
+        {
+            scope.setEnvelope (attack, decay, sustain, release);
+        }
+    };
+    std::unique_ptr<ScopeFeed> scopeFeed = std::make_unique<ScopeFeed>();
+
+    // The keys the knob-mute gesture reads. The system's own state, not the
+    // one this window's events left behind: a release in another window must
+    // end the gesture too. Tests replace it.
+    std::function<juce::ModifierKeys()> readModifiers = [] { return juce::ModifierKeys::getCurrentModifiersRealtime(); };
+
+    // The knobs the gesture mutes, with their parameter IDs.
+    struct MutableKnob
+    {
+        juce::Component* knob = nullptr;
+        juce::String id;
+    };
+    static constexpr int numMutableKnobs = 15;
+    const std::array<MutableKnob, numMutableKnobs>& getMutableKnobs() const noexcept { return mutableKnobs; }
 
     //==========================================================================
     // Shows one page of a group and hides the others; a page outside the
@@ -159,6 +228,46 @@ public:
     MToggleButton oversamplingButton;
     int lastForceOsMode = 0;
 
+    // The detune pop-up's plate.
+    class UnisonDetunePanel : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey.withAlpha (0.9f)); }
+    };
+
+    LAFs::ButtonLAF egCopyFirstLook { 21, false };
+    LAFs::ButtonLAF egCopySecondLook { 21, false };
+    juce::Component egCopyPopup;
+    MToggleButton egCopyFirstButton, egCopySecondButton;
+    juce::StringArray egCopyFirstSource, egCopySecondSource, egCopyTarget;
+
+    LAFs::ButtonLAF vcoCopyLook { 21, false };
+    juce::Component vcoCopyPopup;
+    MToggleButton vcoCopyButton;
+    juce::StringArray vcoCopySource, vcoCopyTarget;
+
+    LAFs::ButtonLAF vcfCopyLook { 21, false };
+    juce::Component vcfCopyPopup;
+    MToggleButton vcfCopyButton;
+    juce::StringArray vcfCopySource, vcfCopyTarget;
+
+    LAFs::ButtonLAF lfoCopyLook { 21, false };
+    juce::Component lfoCopyPopup;
+    MToggleButton lfoCopyButton;
+    juce::StringArray lfoCopySource, lfoCopyTarget;
+
+    juce::Component holdModePopup;
+    juce::Label holdModeLabel;
+
+    juce::Component octavePopup;
+    std::array<juce::Label, 4> octaveLabels;
+
+    UnisonDetunePanel detunePanel;
+    juce::Label detuneCaption;
+
+    // The seven pop-ups, in the order they hide.
+    std::array<juce::Component*, 7> getInlinePopups() noexcept;
+
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -171,6 +280,40 @@ private:
     void makeAttachments();
     void setUpGlobalControls();
     void setUpPageSelectors();
+
+    void setUpPopups();
+    void setupDetunePanel();
+    void setUpMutableKnobs();
+
+    void abSwitchClicked();
+    void modMatrixButtonClicked();
+    void refreshAfterStateChange();
+    void copyButtonClicked (juce::Button& button);
+
+    // Timer 0's steps.
+    void feedNoiseScope();
+    void updateOscillatorLamps();
+    void updateKnobMute();
+    void feedLfoScope();
+    void feedOscillatorScope();
+    void feedEnvelopeScope();
+    void stepMatrixAnimation();
+    void unmuteAllKnobs();
+
+    float cached (int fixedIndex) const noexcept;
+
+    // Pop-up placement: clamps the point into the panel and sets the bounds.
+    void placePopup (juce::Component& popup, int x, int y, int w, int h, int heightLimit);
+    void showPopup (juce::Component& popup);
+    void flashLabel (juce::Label& label);
+    // Sets a parameter after the pop-up's delay, as one gesture, then hides it.
+    void setParameterLater (const juce::String& parameterID, std::function<float (juce::RangedAudioParameter&)> normalised,
+                            juce::Component& popup);
+    bool isInlinePopupOrInside (juce::Component* c) noexcept;
+    void closeBrowserOnOutsideClick (juce::Point<float> position);
+    void keepCursorKeys();
+
+    std::array<MutableKnob, numMutableKnobs> mutableKnobs;
 
     void setupSlider (MSlider& knob, LAFs::SliderLAF& look);
     void setupButton (juce::Button& button, LAFs::ButtonLAF& look);

@@ -161,6 +161,10 @@ public:
     // Writes the window size into every Default preset file below the root.
     void saveDefaultSize (float width, float height);
 
+    // Panic, from any thread: the next block silences every note and
+    // restarts every voice before it renders.
+    void resetVoices() noexcept { voiceEngine.reset(); }
+
     //==========================================================================
     // Modulation matrix: connections in the state's "MODMATRIX" child, amounts
     // in the modulation-amount parameters. Message thread.

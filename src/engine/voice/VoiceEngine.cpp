@@ -148,6 +148,7 @@ int32_t VoiceEngine::prepare (double rate)
     sustainOn = 0;
     pedalDown = keyHold = false;
     dcStateL = dcStateR = 0.0;
+    dcClearPending = false;
 
     gain = 1.0f;
     gainSmoothMs = defaultGainSmoothMs;
@@ -266,7 +267,10 @@ void VoiceEngine::reset() noexcept
 void VoiceEngine::applyPendingReset() noexcept
 {
     if (resetRequested.exchange (false, std::memory_order_acquire))
+    {
         resetVoices();
+        dcClearPending = true;
+    }
 }
 
 void VoiceEngine::resetVoices() noexcept
@@ -538,6 +542,7 @@ void VoiceEngine::skipBlock (bool isPlaying)
         resetVoices();
         bufferedSamples = bufferReadPos = 0;
         dcStateL = dcStateR = 0.0;
+        dcClearPending = false;
     }
 
     wasPlaying = isPlaying ? 1 : 0;
@@ -586,10 +591,16 @@ void VoiceEngine::pullFromInternalBuffer (double* left, double* right, const Dis
     if (n == 0)
         return;
 
+    int32_t beforeReset = -1;  // samples of this pull rendered before a reset
     if (bufferedSamples < n)
     {
         const auto waiting = (size_t) bufferedSamples;
         const auto from = (size_t) bufferReadPos;
+        if (dcClearPending)
+        {
+            beforeReset = (int32_t) waiting;
+            dcClearPending = false;
+        }
 
         for (auto* buffer : { &bufL, &bufR, &bufDisplay[0], &bufDisplay[1], &bufDisplay[2], &bufDisplay[3], &bufDisplay[4] })
             if (waiting > 0 && from > 0)
@@ -615,9 +626,21 @@ void VoiceEngine::pullFromInternalBuffer (double* left, double* right, const Dis
     bufferReadPos += n;
     bufferedSamples -= n;
 
-    blockDc (left, n, dcStateL, dcCoef, dcInputCoef);
+    if (beforeReset < 0)
+    {
+        blockDc (left, n, dcStateL, dcCoef, dcInputCoef);
+        if (right != nullptr)
+            blockDc (right, n, dcStateR, dcCoef, dcInputCoef);
+        return;
+    }
+
+    blockDc (left, beforeReset, dcStateL, dcCoef, dcInputCoef);
     if (right != nullptr)
-        blockDc (right, n, dcStateR, dcCoef, dcInputCoef);
+        blockDc (right, beforeReset, dcStateR, dcCoef, dcInputCoef);
+    dcStateL = dcStateR = 0.0;
+    blockDc (left + beforeReset, n - beforeReset, dcStateL, dcCoef, dcInputCoef);
+    if (right != nullptr)
+        blockDc (right + beforeReset, n - beforeReset, dcStateR, dcCoef, dcInputCoef);
 }
 
 void VoiceEngine::blockDc (double* x, int32_t n, double& state, double c, double ic) noexcept

@@ -325,6 +325,9 @@ private:
     int32_t bufferReadPos = 0;
 
     double dcStateL = 0.0, dcStateR = 0.0;
+    // Set by a reset: once the samples rendered before it have played, the
+    // DC filter starts again from rest, so nothing of the old sound decays on.
+    bool dcClearPending = false;
     double dcCoef = 0.0;
     double dcInputCoef = 1.0;
 

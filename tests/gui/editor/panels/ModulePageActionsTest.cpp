@@ -366,6 +366,8 @@ namespace
             ASSERT_EQ (presses.downs.size(), 1u);
             EXPECT_NE (presses.downs[0].first, control) << "the press goes through the control";
             EXPECT_EQ (presses.downs[0].second, at);
+            // The pop-up the press opened would cover the next control.
+            gui().hideInlinePopups();
         }
         EXPECT_EQ (processor.getValueTreeState().copyState().toXmlString(), before);
 
