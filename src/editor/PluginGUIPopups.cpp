@@ -167,12 +167,15 @@ void PluginGUI::mouseDown (const juce::MouseEvent& e)
         for (int i = 0; i < arpPanel.getNumAreas(); ++i)
             modeArea = modeArea.getUnion (inArp (arpPanel.getArea (i).getBounds()));
 
-        if (source == &egPageSelector)
+        // A press on a selector's value box counts as one on the selector.
+        auto on = [source] (juce::Component& c) { return source == &c || c.isParentOf (source); };
+
+        if (on (egPageSelector))
         {
             hideInlinePopups();
             showEgCopyMenu (p.x, p.y);
         }
-        else if (source == &vcoPageSelector || source == &vco1Led || source == &vco2Led)
+        else if (on (vcoPageSelector) || on (vco1Led) || on (vco2Led))
         {
             // Oscillator 3 has no copy menu: its part of the selector, its
             // lamp and its page open nothing.
@@ -183,12 +186,12 @@ void PluginGUI::mouseDown (const juce::MouseEvent& e)
                 showVcoCopyMenu (p.x, p.y);
             }
         }
-        else if (source == &vcfPageSelector)
+        else if (on (vcfPageSelector))
         {
             hideInlinePopups();
             showVcfCopyMenu (p.x, p.y);
         }
-        else if (source == &lfoPageSelector)
+        else if (on (lfoPageSelector))
         {
             hideInlinePopups();
             showLfoCopyMenu (p.x, p.y);

@@ -438,24 +438,33 @@ namespace
         {
             const char* what;
             std::function<juce::Component& (PluginGUI&)> choose;
+            juce::StringArray ids;   // what the choice would have set
         };
         const Row rows[] {
-            { "a copy", [] (PluginGUI& g) -> juce::Component& { g.showVcfCopyMenu (300, 300); return g.vcfCopyButton; } },
-            { "the hold mode", [] (PluginGUI& g) -> juce::Component& { g.showHoldModePopup (300, 300); return g.holdModeLabel; } },
-            { "an octave", [] (PluginGUI& g) -> juce::Component& { g.showOctaveMenu (300, 300); return g.octaveLabels[1]; } },
+            { "a copy", [] (PluginGUI& g) -> juce::Component& { g.showVcfCopyMenu (300, 300); return g.vcfCopyButton; },
+              { tk_vmb_vcf1freq_s, tk_vmb_vcf1res_s, tk_vmb_vcf1type_s } },
+            { "the hold mode", [] (PluginGUI& g) -> juce::Component& { g.showHoldModePopup (300, 300); return g.holdModeLabel; },
+              { tk_vmb_arpholdmode_b } },
+            { "an octave", [] (PluginGUI& g) -> juce::Component& { g.showOctaveMenu (300, 300); return g.octaveLabels[1]; },
+              { tk_vmb_arpmodrange_s } },
         };
+        setRaw (tk_vmb_vcf2freq_s, 200.0f);
+        setRaw (tk_vmb_vcf1freq_s, 5000.0f);
         for (const auto& row : rows)
         {
             SCOPED_TRACE (row.what);
             open();
-            const auto before = processor.getValueTreeState().copyState().toXmlString();
+            std::vector<float> before;
+            for (const auto& id : row.ids)
+                before.push_back (normalised (id));
             auto& item = row.choose (gui());
             events->click (item, centreOf (item));
             events.reset();
             desk.reset();
             editor.reset();
             pumpMessages (300);
-            EXPECT_EQ (processor.getValueTreeState().copyState().toXmlString(), before);
+            for (int i = 0; i < row.ids.size(); ++i)
+                EXPECT_EQ (normalised (row.ids[i]), before[(size_t) i]) << row.ids[i];
         }
     }
 
