@@ -10,7 +10,6 @@
 #include "controls/EmbeddedArt.h"
 #include "engine/blocks/EngineRandom.h"
 
-#include <map>
 
 namespace
 {

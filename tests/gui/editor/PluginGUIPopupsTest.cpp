@@ -9,7 +9,6 @@
 
 #include "controls/EmbeddedArt.h"
 
-#include <map>
 
 namespace
 {
