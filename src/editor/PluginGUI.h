@@ -10,7 +10,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "PresetManagerStub.h"
+#include "presets/browser/MPresetManager.h"
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
 #include "controls/looks/ButtonLAF.h"
@@ -164,7 +164,7 @@ public:
     LFO_GUI lfo2Panel;
     ARP_GUI arpPanel;
     ARP_Display arpDisplay;
-    PresetManagerStub presetManager;
+    MPresetManager presetManager;
 
     LAFs::SliderLAF vcoPageSelectorLook { 22, LAFs::SliderLAF::cellSelector };
     MSlider vcoPageSelector;

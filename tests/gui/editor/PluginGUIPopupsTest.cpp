@@ -471,8 +471,11 @@ namespace
     class PluginGUIPicturesTest : public PluginGUIPopupsTest
     {
     protected:
+        // Timer 0 sets the lamps and the scopes' shapes: one tick first, so
+        // the picture never depends on whether its real timer ran yet.
         juce::Image windowArea (juce::Rectangle<int> area)
         {
+            tick (gui(), PluginGUI::displayTimer);
             const auto full = render (*editor);
             return full.getClippedImage (area.getIntersection (full.getBounds()));
         }
