@@ -302,6 +302,20 @@ private:
 
     float cached (int fixedIndex) const noexcept;
 
+    // A copy menu between the two modules of a pair (oscillators 1 and 2,
+    // the filters, the LFOs).
+    struct CopyMenu
+    {
+        const juce::Slider& selector;
+        juce::Component& popup;
+        juce::Button& button;
+        juce::StringArray& source;
+        juce::StringArray& target;
+        juce::StringArray (*ids) (int module);
+        const char* name;
+    };
+    void showPairCopyMenu (int x, int y, const CopyMenu& menu);
+
     // Pop-up placement: clamps the point into the panel and sets the bounds.
     void placePopup (juce::Component& popup, int x, int y, int w, int h, int heightLimit);
     void showPopup (juce::Component& popup);

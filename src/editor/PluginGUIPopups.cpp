@@ -319,43 +319,33 @@ void PluginGUI::showEgCopyMenu (int x, int y)
     showPopup (egCopyPopup);
 }
 
-void PluginGUI::showVcoCopyMenu (int x, int y)
+void PluginGUI::showPairCopyMenu (int x, int y, const CopyMenu& menu)
 {
-    const bool onFirst = (int) vcoPageSelector.getValue() == 1;
-    vcoCopyTarget = oscillatorIds (onFirst ? 1 : 2);
-    vcoCopySource = oscillatorIds (onFirst ? 2 : 1);
+    // The page shown is the target; the other module of the pair is the source.
+    const bool onFirst = (int) menu.selector.getValue() == 1;
+    menu.target = menu.ids (onFirst ? 1 : 2);
+    menu.source = menu.ids (onFirst ? 2 : 1);
 
     const int w = scaled (getWidth(), 100.0f, 1033.0f);
     const int h = scaled (getHeight(), 20.0f, 654.0f);
-    placePopup (vcoCopyPopup, x, y, w, h, h);
-    placeCopyButton (vcoCopyButton, { 0, 0, w, h }, onFirst ? "VCO2" : "VCO1");
-    showPopup (vcoCopyPopup);
+    placePopup (menu.popup, x, y, w, h, h);
+    placeCopyButton (menu.button, { 0, 0, w, h }, menu.name + juce::String (onFirst ? 2 : 1));
+    showPopup (menu.popup);
+}
+
+void PluginGUI::showVcoCopyMenu (int x, int y)
+{
+    showPairCopyMenu (x, y, { vcoPageSelector, vcoCopyPopup, vcoCopyButton, vcoCopySource, vcoCopyTarget, oscillatorIds, "VCO" });
 }
 
 void PluginGUI::showVcfCopyMenu (int x, int y)
 {
-    const bool onFirst = (int) vcfPageSelector.getValue() == 1;
-    vcfCopyTarget = filterIds (onFirst ? 1 : 2);
-    vcfCopySource = filterIds (onFirst ? 2 : 1);
-
-    const int w = scaled (getWidth(), 100.0f, 1033.0f);
-    const int h = scaled (getHeight(), 20.0f, 654.0f);
-    placePopup (vcfCopyPopup, x, y, w, h, h);
-    placeCopyButton (vcfCopyButton, { 0, 0, w, h }, onFirst ? "VCF2" : "VCF1");
-    showPopup (vcfCopyPopup);
+    showPairCopyMenu (x, y, { vcfPageSelector, vcfCopyPopup, vcfCopyButton, vcfCopySource, vcfCopyTarget, filterIds, "VCF" });
 }
 
 void PluginGUI::showLfoCopyMenu (int x, int y)
 {
-    const bool onFirst = (int) lfoPageSelector.getValue() == 1;
-    lfoCopyTarget = lfoIds (onFirst ? 1 : 2);
-    lfoCopySource = lfoIds (onFirst ? 2 : 1);
-
-    const int w = scaled (getWidth(), 100.0f, 1033.0f);
-    const int h = scaled (getHeight(), 20.0f, 654.0f);
-    placePopup (lfoCopyPopup, x, y, w, h, h);
-    placeCopyButton (lfoCopyButton, { 0, 0, w, h }, onFirst ? "LFO2" : "LFO1");
-    showPopup (lfoCopyPopup);
+    showPairCopyMenu (x, y, { lfoPageSelector, lfoCopyPopup, lfoCopyButton, lfoCopySource, lfoCopyTarget, lfoIds, "LFO" });
 }
 
 void PluginGUI::showHoldModePopup (int x, int y)
