@@ -364,6 +364,13 @@ void PluginGUI::applyKeyboardPage()
 bool PluginGUI::keyPressed (const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
+    const bool cursor = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey
+                        || code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
+
+    // While the browser is open the cursor keys belong to it: no page turns
+    // behind it, and the key travels on.
+    if (cursor && presetManager.isBrowserVisible())
+        return false;
 
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
     {

@@ -512,6 +512,13 @@ namespace
         EXPECT_EQ (g.highlightAlpha, 0.0f);
         EXPECT_NEAR (ticks * 50, 5000, 150) << "100 steps of 50 ms, and one to stop";
         EXPECT_EQ (processor.navGroupIndex, 0) << "the group stays chosen";
+
+        // The open browser keeps the cursor keys: nothing turns behind it.
+        g.presetManager.setBrowserVisible (true);
+        EXPECT_FALSE (g.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+        EXPECT_FALSE (g.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+        EXPECT_EQ (processor.navGroupIndex, 0);
+        EXPECT_EQ (g.vcoPageSelector.getValue(), 1.0);
     }
 
     TEST_F (PluginGUIActionsTest, AClickOnAKnobLeavesTheCursorKeysWithThePanel)
