@@ -242,6 +242,8 @@ namespace
             events->click (button, centreOf (button));
             EXPECT_TRUE (look.clickFlash) << "the plate flashes grey";
             EXPECT_TRUE (log.events.isEmpty()) << "nothing is copied at once";
+            pumpMessages (80);   // timers never fire early
+            EXPECT_TRUE (look.clickFlash);
             for (const auto& id : row.target)
                 EXPECT_EQ (normalised (id), 0.0f) << id;
 
