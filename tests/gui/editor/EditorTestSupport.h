@@ -124,6 +124,10 @@ namespace vimbo::test::editor
 
         PluginEditor& open (int width = 1033, int height = 654)
         {
+            // A window opened before goes first, in the order the fixture closes it.
+            events.reset();
+            desk.reset();
+            editor.reset();
             editor = openEditor();
             editor->setSize (width, height);
             desk = std::make_unique<OnDesktop> (*editor);
