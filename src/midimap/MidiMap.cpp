@@ -45,7 +45,7 @@ void MidiMap::handleControllerMessage (int controller, int value)
     auto& slot = ccToParameter[(size_t) controller];
 
     // Taken with one exchange, so a target armed meanwhile is never lost.
-    if (learnTarget.load (std::memory_order_relaxed) >= 0)
+    if (controller < firstChannelModeController && learnTarget.load (std::memory_order_relaxed) >= 0)
     {
         const auto target = learnTarget.exchange (-1, std::memory_order_relaxed);
         if (target >= 0)

@@ -16,15 +16,26 @@ class MidiMap
 public:
     static constexpr int numControllers = 128;
 
+    // Controllers from here up are channel-mode messages (all sound off,
+    // reset, all notes off, ...) that hosts send at transport stop: they
+    // never complete a learn, though a map file may bind them.
+    static constexpr int firstChannelModeController = 120;
+
+    // The extension of every map file, "Current" and "Default" included.
+    static constexpr const char* fileExtension = ".vimbomidi";
+
+    // A map file larger than this is refused unread; a full map is a few KiB.
+    static constexpr juce::int64 maxFileBytes = 1 << 20;
+
     explicit MidiMap (juce::AudioProcessorValueTreeState& parameterTree);
 
     // Collects the tree's parameters, then loads the "Current" map file, or
     // the "Default" one when there is no current file. Leaves the map clean.
     void initialise();
 
-    // Audio thread: a pending learn target is bound to this controller, then
-    // a mapped parameter is set to value / 127. Controllers outside 0..127
-    // change nothing.
+    // Audio thread: a pending learn target is bound to this controller
+    // (unless it is a channel-mode one), then a mapped parameter is set to
+    // value / 127. Controllers outside 0..127 change nothing.
     void handleControllerMessage (int controller, int value);
 
     void setLearnTarget (int parameterIndex);
@@ -48,11 +59,15 @@ public:
     // write; a failed write leaves it marked as changed.
     void saveCurrentIfDirty();
 
-    // Map files (".vimbomidi", root "VIMBOMIDIMAP"). A file that is missing,
-    // empty, not XML or of another root loads nothing and changes nothing.
+    // Map files (root "VIMBOMIDIMAP"). A file that is missing, not a regular
+    // file, larger than maxFileBytes, empty, not XML or of another root loads
+    // nothing and changes nothing.
     bool loadFromFile (const juce::File& file);
+    // Writes through a temporary file beside the target. Only the map folder
+    // is created when missing; a file in any other missing folder fails.
     bool saveToFile (const juce::File& file) const;
-    void saveAsDefault();
+    // True when the default map was written.
+    bool saveAsDefault();
     void deleteDefaultMap();
 
     static juce::File getMapFolder();

@@ -2,11 +2,31 @@
 #include "processor/parameters/ParameterIDs.h"
 #include "processor/state/XmlText.h"
 
+#include <filesystem>
+
 namespace
 {
     const juce::String mapRootTag { "VIMBOMIDIMAP" };
     const juce::String mapEntryTag { "map" };
-    const juce::String mapFileExtension { ".vimbomidi" };
+    const juce::String mapFileExtension { MidiMap::fileExtension };
+
+    // The whole of a regular file (a link is followed) of at most
+    // MidiMap::maxFileBytes; a folder, device or pipe is never opened.
+    bool readMapFile (const juce::File& file, juce::MemoryBlock& data)
+    {
+        std::error_code error;
+        if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+            return false;
+
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return false;
+
+        // One byte past the limit, so a file that grew since the check is refused too.
+        data.reset();
+        const auto read = in.readIntoMemoryBlock (data, (ssize_t) MidiMap::maxFileBytes + 1);
+        return (juce::int64) read <= MidiMap::maxFileBytes;
+    }
 }
 
 juce::File MidiMap::getMapFolder()
@@ -29,7 +49,7 @@ juce::File MidiMap::getDefaultMapFile()
 bool MidiMap::loadFromFile (const juce::File& file)
 {
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
+    if (! readMapFile (file, data))
         return false;
 
     const auto root = readXmlText (data.getData(), data.getSize());
@@ -68,13 +88,19 @@ bool MidiMap::saveToFile (const juce::File& file) const
         entry->setAttribute ("param", getParameterID (index));
     }
 
-    file.getParentDirectory().createDirectory();
+    if (file.isDirectory())
+        return false;
+
+    const auto folder = file.getParentDirectory();
+    if (folder == getMapFolder() && ! folder.isDirectory())
+        folder.createDirectory();
+
     return root.writeTo (file, {});
 }
 
-void MidiMap::saveAsDefault()
+bool MidiMap::saveAsDefault()
 {
-    saveToFile (getDefaultMapFile());
+    return saveToFile (getDefaultMapFile());
 }
 
 void MidiMap::deleteDefaultMap()

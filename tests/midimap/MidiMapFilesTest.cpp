@@ -204,10 +204,75 @@ TEST_F (MapFiles, DefaultMapCanBeSetAndCleared)
 {
     PluginProcessor p;
     p.midiMap.ccToParameter[9].store (p.midiMap.indexOfParameter (tk_vmb_vco1tune_s));
-    p.midiMap.saveAsDefault();
+    EXPECT_TRUE (p.midiMap.saveAsDefault());
     EXPECT_TRUE (MidiMap::getDefaultMapFile().existsAsFile());
     EXPECT_FALSE (p.midiMap.dirty.load());
 
     p.midiMap.deleteDefaultMap();
     EXPECT_FALSE (MidiMap::getDefaultMapFile().exists());
+}
+
+TEST_F (MapFiles, AFailedDefaultWriteIsReported)
+{
+    PluginProcessor p;
+    ASSERT_TRUE (MidiMap::getDefaultMapFile().getChildFile ("keep").create());
+    EXPECT_FALSE (p.midiMap.saveAsDefault());
+    EXPECT_TRUE (MidiMap::getDefaultMapFile().getChildFile ("keep").existsAsFile());
+}
+
+TEST_F (MapFiles, OnlyARegularFileOfAtMostOneMebibyteIsRead)
+{
+    PluginProcessor p;
+    auto& map = p.midiMap;
+    map.ccToParameter[3].store (5);
+
+    // Padding after the root keeps each file a well-formed map of its size.
+    const auto entry = mapText ("  <map cc=\"4\" param=\"tk_vmb_vco1tune_s\"/>\r\n");
+    auto sized = [&] (const juce::String& name, juce::int64 bytes)
+    {
+        auto text = entry + juce::String::repeatedString (" ", (int) (bytes - entry.getNumBytesAsUTF8()));
+        return writeMap (name, text);
+    };
+
+    const auto tooLarge = sized ("large.vimbomidi", MidiMap::maxFileBytes + 1);
+    ASSERT_EQ (tooLarge.getSize(), MidiMap::maxFileBytes + 1);
+    EXPECT_FALSE (map.loadFromFile (tooLarge));
+
+    const auto folderFile = folder().getChildFile ("folder.vimbomidi");
+    ASSERT_TRUE (folderFile.createDirectory());
+    EXPECT_FALSE (map.loadFromFile (folderFile));
+
+    EXPECT_EQ (slot (p, 3), 5);
+    EXPECT_EQ (slot (p, 4), -1);
+    EXPECT_FALSE (map.dirty.load());
+
+    // At the limit, and through a link, the map loads.
+    EXPECT_TRUE (map.loadFromFile (sized ("limit.vimbomidi", MidiMap::maxFileBytes)));
+    EXPECT_GE (slot (p, 4), 0);
+
+    const auto link = folder().getChildFile ("link.vimbomidi");
+    ASSERT_TRUE (writeMap ("target.xml", mapText ("  <map cc=\"6\" param=\"tk_vmb_vco1tune_s\"/>\r\n"))
+                     .createSymbolicLink (link, true));
+    EXPECT_TRUE (map.loadFromFile (link));
+    EXPECT_GE (slot (p, 6), 0);
+}
+
+TEST_F (MapFiles, ASaveCreatesOnlyTheMapFolder)
+{
+    PluginProcessor p;
+    p.midiMap.ccToParameter[9].store (p.midiMap.indexOfParameter (tk_vmb_vco1tune_s));
+
+    const auto missing = home.folder().getChildFile ("nowhere/deeper");
+    EXPECT_FALSE (p.midiMap.saveToFile (missing.getChildFile ("mine.vimbomidi")));
+    EXPECT_FALSE (home.folder().getChildFile ("nowhere").exists());
+
+    // A folder standing where the file goes is left as it is, even an empty one.
+    const auto standing = home.folder().getChildFile ("standing.vimbomidi");
+    ASSERT_TRUE (standing.createDirectory());
+    EXPECT_FALSE (p.midiMap.saveToFile (standing));
+    EXPECT_TRUE (standing.isDirectory());
+
+    ASSERT_FALSE (folder().exists());
+    EXPECT_TRUE (p.midiMap.saveToFile (MidiMap::getMapFolder().getChildFile ("mine.vimbomidi")));
+    EXPECT_TRUE (folder().getChildFile ("mine.vimbomidi").existsAsFile());
 }

@@ -1,4 +1,5 @@
 #include "helpers/StateBlocks.h"
+#include "helpers/TestHome.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ namespace
 {
     struct MidiMapTest : ::testing::Test
     {
+        // A home of its own, so no map file of an earlier test is read.
+        ScopedTemporaryHome home;
         PluginProcessor processor;
         MidiMap& map = processor.midiMap;
 
@@ -127,6 +130,35 @@ TEST_F (MidiMapTest, ControllersOutsideTheRangeAndUnmappedSlotsChangeNothing)
     map.ccToParameter[6].store (999);
     map.handleControllerMessage (6, 100);
     EXPECT_EQ (normalised (tk_vmb_vco1tune_s), before);
+}
+
+TEST_F (MidiMapTest, ChannelModeControllersNeverCompleteALearnButStillDriveTheirBinding)
+{
+    // A host's transport stop sends these on every channel while a control is armed.
+    const int freq = indexOf (tk_vmb_vcf1freq_s);
+    map.setLearnTarget (freq);
+    for (int cc = MidiMap::firstChannelModeController; cc < MidiMap::numControllers; ++cc)
+    {
+        process (processor, controller (cc, 0));
+        EXPECT_TRUE (map.isLearnTarget (freq)) << cc;
+        EXPECT_EQ (map.ccToParameter[(size_t) cc].load(), -1) << cc;
+    }
+    EXPECT_FALSE (map.dirty.load());
+
+    process (processor, controller (74, 127));
+    EXPECT_EQ (map.getCcForParameter (freq), 74);
+    EXPECT_EQ (map.learnTarget.load(), -1);
+
+    // The last ordinary controller still binds.
+    const int tune = indexOf (tk_vmb_vco1tune_s);
+    map.setLearnTarget (tune);
+    map.handleControllerMessage (119, 10);
+    EXPECT_EQ (map.getCcForParameter (tune), 119);
+
+    // One bound by a file drives its parameter like any other.
+    map.ccToParameter[123].store (freq);
+    map.handleControllerMessage (123, 0);
+    EXPECT_FLOAT_EQ (normalised (tk_vmb_vcf1freq_s), 0.0f);
 }
 
 TEST_F (MidiMapTest, DirtyFollowsRealChangesOnly)
