@@ -40,6 +40,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     setHeaderButtonLook (settingsButton, settingsButtonLook);
     setHeaderButtonLook (midiLearnButton, midiLearnButtonLook);
 
+    learnControls.clear();
+    wireMidiLearn (pluginGui);
     midiLearnButton.setToggleState (processor.midiMap.learnMode.load(), juce::dontSendNotification);
     if (processor.midiMap.learnMode.load())
         startTimer (learnTimer, learnTimerMs);
@@ -59,7 +61,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 PluginEditor::~PluginEditor()
 {
     // A menu that is still open must not outlive the window whose look it uses.
-    if (settingsMenuOpen)
+    if (settingsMenuOpen || learnMenuOpen)
         juce::PopupMenu::dismissAllActiveMenus();
 
     removeMouseListener (this);
@@ -170,12 +172,15 @@ void PluginEditor::resized()
                        0.0f, 0.0f, 0.0f, 0.0f);
     placeHeaderButton (learn.x, learn.y, learn.w, learn.h, midiLearnButton, midiLearnButtonLook,
                        0.0f, 0.0f, 0.0f, 0.0f);
+
+    if (isMidiMapPanelShown())
+        midiMapPanel->setBounds (midiMapPanelBounds (w, h));
 }
 
 //==============================================================================
 bool PluginEditor::isBackdropShown() const
 {
-    return aboutWindow.isVisible();
+    return aboutWindow.isVisible() || isMidiMapPanelShown();
 }
 
 void PluginEditor::paint (juce::Graphics& g)
@@ -223,8 +228,10 @@ void PluginEditor::paintPageImages (juce::Graphics& g)
     }
 }
 
-void PluginEditor::paintOverChildren (juce::Graphics&)
+void PluginEditor::paintOverChildren (juce::Graphics& g)
 {
+    if (areLearnLabelsShown())
+        drawLearnLabels (g);
 }
 
 //==============================================================================

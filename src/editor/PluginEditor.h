@@ -3,7 +3,8 @@
 // The plug-in window: a thin frame around the main panel. It sizes itself
 // from the state and the display, keeps the design's aspect ratio, draws the
 // background and page images behind the panel, and owns the two header
-// buttons, the settings menu and the About window. Message thread only.
+// buttons, the settings menu, the About window, MIDI learn over the main
+// panel's controls and the MIDI-map window. Message thread only.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,8 +14,12 @@
 #include "controls/MToggleButton.h"
 #include "controls/looks/ButtonLAF.h"
 #include "controls/looks/PopupMenuLookAndFeel.h"
+#include "midimap/window/MidiMapManagePanel.h"
 
 #include <array>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class PluginProcessor;
 
@@ -74,6 +79,37 @@ public:
     void showAboutOverlay();
 
     //==========================================================================
+    // MIDI learn. A control of the main panel whose name is a parameter ID is
+    // listed; knobs and switches also get the learn hooks.
+    using LearnControl = std::pair<juce::Component::SafePointer<juce::Component>, int>;
+    void wireMidiLearn (juce::Component& root);
+    const std::vector<LearnControl>& getLearnControls() const noexcept { return learnControls; }
+
+    // Frames and "CC" labels over the listed controls that show.
+    void drawLearnLabels (juce::Graphics& g);
+    // Whether paintOverChildren draws them now.
+    bool areLearnLabelsShown() const;
+
+    // The "MIDI Forget" menu of a bound control; true when it was shown.
+    bool showControlLearnMenu (int parameterIndex);
+    juce::PopupMenu buildControlLearnMenu (int controller);
+    void handleControlLearnMenuResult (int parameterIndex, int itemId);
+    static constexpr int forgetItem = 1;
+
+    // The MIDI-map window over the blurred backdrop, made on first use.
+    void openMidiMapPanel();
+    MidiMapManagePanel* getMidiMapPanel() noexcept { return midiMapPanel.get(); }
+    // Its size and place in a window of this size.
+    static juce::Rectangle<int> midiMapPanelBounds (int width, int height);
+
+    // The map file dialogs (through the file picker).
+    void loadMidiMapDialog();
+    void saveMidiMapDialog();
+    // What a picked file does; an empty file is a cancelled dialog.
+    void loadMidiMapFrom (const juce::File& chosen);
+    void saveMidiMapTo (const juce::File& chosen);
+
+    //==========================================================================
     PluginGUI& getPluginGui() noexcept { return pluginGui; }
     VersionWindowGui& getAboutWindow() noexcept { return aboutWindow; }
     MToggleButton& getSettingsButton() noexcept { return settingsButton; }
@@ -102,6 +138,7 @@ private:
     // Drawing.
     void paintPageImages (juce::Graphics& g);
     bool isBackdropShown() const;
+    bool isMidiMapPanelShown() const;
 
     // State in the processor.
     void storePluginVersion();
@@ -121,6 +158,12 @@ private:
     void setDefaultSize();
     void openPresetFolder();
 
+    // MIDI learn and the map window.
+    void installLearnHooks (LearnHooks& control, int parameterIndex);
+    void closeMidiMapPanel();
+    void writeMidiMap (const juce::File& file);
+    void askBeforeReplacing (const juce::File& file);
+
     //==========================================================================
     PopupMenuLookAndFeel popupMenuLook;
     std::optional<vimbo::DisplayArea> lastDisplay;
@@ -133,7 +176,11 @@ private:
     MToggleButton settingsButton;
     LAFs::ButtonLAF midiLearnButtonLook { 38, false };
     MToggleButton midiLearnButton;
+    std::vector<LearnControl> learnControls;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<MidiMapManagePanel> midiMapPanel;
     bool settingsMenuOpen = false;
+    bool learnMenuOpen = false;
     PluginProcessor& processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)

@@ -2,6 +2,7 @@
 
 #include "PluginEditor.h"
 #include "UrlLauncher.h"
+#include "midimap/window/MapFileMessages.h"
 #include "processor/PluginProcessor.h"
 #include "processor/state/SettingsFiles.h"
 
@@ -143,13 +144,19 @@ void PluginEditor::handleSettingsMenuResult (int itemId)
             break;
 
         case loadMidiMapItem:
+            loadMidiMapDialog();
+            break;
+
         case saveMidiMapItem:
+            saveMidiMapDialog();
+            break;
+
         case manageMidiMapItem:
-            // The MIDI-map window and its file choosers.
+            openMidiMapPanel();
             break;
 
         case setDefaultMidiMapItem:
-            processor.midiMap.saveAsDefault();
+            vimbo::mapFiles::saveAsDefault (processor.midiMap);
             break;
 
         case clearDefaultMidiMapItem:

@@ -1,5 +1,6 @@
 #include "helpers/TestHome.h"
 #include "controls/EmbeddedArt.h"
+#include "editor/FilePicker.h"
 #include "editor/UrlLauncher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +10,8 @@ namespace vimbo::test { void prepareBareXServer(); }
 
 // The GUI tests' process: HOME in a temporary folder before JUCE starts, the
 // GUI initialised, the pixel font installed as the default sans-serif face,
-// as the plug-in window does, and a launcher that opens nothing.
+// as the plug-in window does, and a launcher and a file picker that open
+// nothing.
 int main (int argc, char** argv)
 {
     const auto home = vimbo::test::makeTemporaryFolder ("vimbo-gui-test");
@@ -28,6 +30,11 @@ int main (int argc, char** argv)
         {
             ADD_FAILURE() << "launched " << url.toString (false);
             return false;
+        });
+        vimbo::setFilePicker ([] (const vimbo::FilePickerRequest& request, vimbo::FilePicked)
+        {
+            ADD_FAILURE() << "opened the file dialog " << request.title;
+            return std::unique_ptr<juce::FileChooser>();
         });
 
         ::testing::InitGoogleTest (&argc, argv);
