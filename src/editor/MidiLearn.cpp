@@ -29,11 +29,6 @@ namespace
         return false;
     }
 
-    juce::String mapFilePattern()
-    {
-        return juce::String ("*") + MidiMap::fileExtension;
-    }
-
     juce::File mapFolderForDialogs()
     {
         const auto folder = MidiMap::getMapFolder();
@@ -224,17 +219,23 @@ void PluginEditor::closeMidiMapPanel()
 }
 
 //==============================================================================
+void PluginEditor::openMapFileDialog (const juce::String& title, const juce::File& initialLocation, int chooserFlags,
+                                      void (PluginEditor::*onChosen) (const juce::File&))
+{
+    fileChooser.reset();
+    fileChooser = vimbo::pickFile ({ title, initialLocation, juce::String ("*") + MidiMap::fileExtension, chooserFlags },
+                                   [editor = juce::Component::SafePointer<PluginEditor> (this), onChosen] (const juce::File& chosen)
+    {
+        if (auto* alive = editor.getComponent())
+            (alive->*onChosen) (chosen);
+    });
+}
+
 void PluginEditor::loadMidiMapDialog()
 {
-    const auto folder = mapFolderForDialogs();
-    fileChooser.reset();
-    fileChooser = vimbo::pickFile ({ "Load MIDI Mappings", folder, mapFilePattern(),
-                                     juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles },
-                                   [editor = juce::Component::SafePointer<PluginEditor> (this)] (const juce::File& chosen)
-    {
-        if (editor != nullptr)
-            editor->loadMidiMapFrom (chosen);
-    });
+    using Browser = juce::FileBrowserComponent;
+    openMapFileDialog ("Load MIDI Mappings", mapFolderForDialogs(), Browser::openMode | Browser::canSelectFiles,
+                       &PluginEditor::loadMidiMapFrom);
 }
 
 void PluginEditor::loadMidiMapFrom (const juce::File& chosen)
@@ -258,17 +259,10 @@ void PluginEditor::loadMidiMapFrom (const juce::File& chosen)
 
 void PluginEditor::saveMidiMapDialog()
 {
-    const auto folder = mapFolderForDialogs();
-    fileChooser.reset();
-    fileChooser = vimbo::pickFile ({ "Save MIDI Mappings", folder.getChildFile (juce::String ("My Mappings") + MidiMap::fileExtension),
-                                     mapFilePattern(),
-                                     juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                         | juce::FileBrowserComponent::warnAboutOverwriting },
-                                   [editor = juce::Component::SafePointer<PluginEditor> (this)] (const juce::File& chosen)
-    {
-        if (editor != nullptr)
-            editor->saveMidiMapTo (chosen);
-    });
+    using Browser = juce::FileBrowserComponent;
+    openMapFileDialog ("Save MIDI Mappings", mapFolderForDialogs().getChildFile (juce::String ("My Mappings") + MidiMap::fileExtension),
+                       Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting,
+                       &PluginEditor::saveMidiMapTo);
 }
 
 void PluginEditor::saveMidiMapTo (const juce::File& chosen)

@@ -161,6 +161,8 @@ private:
     // MIDI learn and the map window.
     void installLearnHooks (LearnHooks& control, int parameterIndex);
     void closeMidiMapPanel();
+    void openMapFileDialog (const juce::String& title, const juce::File& initialLocation, int chooserFlags,
+                            void (PluginEditor::*onChosen) (const juce::File&));
     void writeMidiMap (const juce::File& file);
     void askBeforeReplacing (const juce::File& file);
 

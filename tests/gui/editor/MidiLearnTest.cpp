@@ -429,6 +429,18 @@ namespace
 
         size_t seen = 0;
 
+        // Saves to "X.xml" where "X.vimbomidi" holds "old": the question that asks about it.
+        juce::AlertWindow* askedToReplace()
+        {
+            if (! userFile ("X.vimbomidi").existsAsFile())
+                userFile ("X.vimbomidi").replaceWithText ("old");
+            choose (PluginEditor::saveMidiMapItem, userFile ("X.xml"));
+            pumpMessages (30);
+            const auto asked = questions ("Save MIDI Map");
+            EXPECT_EQ (asked.size(), 1);
+            return asked.isEmpty() ? nullptr : asked[0];
+        }
+
         ~MidiLearnFilesTest() override
         {
             for (auto* q : questions ("Save MIDI Map"))
@@ -562,22 +574,16 @@ namespace
         open();
         bind (74, "tk_vmb_vcf1freq_s");
         const auto target = userFile ("X.vimbomidi");
-        ASSERT_TRUE (target.replaceWithText ("old"));
 
-        choose (PluginEditor::saveMidiMapItem, userFile ("X.xml"));
-        pumpMessages (30);
-        auto asked = questions ("Save MIDI Map");
-        ASSERT_EQ (asked.size(), 1);
-
-        answer (*asked[0], "Cancel");
+        auto* asked = askedToReplace();
+        ASSERT_NE (asked, nullptr);
+        answer (*asked, "Cancel");
         EXPECT_EQ (target.loadFileAsString(), "old");
         EXPECT_TRUE (questions ("Save MIDI Map").isEmpty());
 
-        choose (PluginEditor::saveMidiMapItem, userFile ("X.xml"));
-        pumpMessages (30);
-        asked = questions ("Save MIDI Map");
-        ASSERT_EQ (asked.size(), 1);
-        answer (*asked[0], "Replace");
+        asked = askedToReplace();
+        ASSERT_NE (asked, nullptr);
+        answer (*asked, "Replace");
         EXPECT_EQ (target.loadFileAsString(), mapText (entry (74, "tk_vmb_vcf1freq_s")));
         EXPECT_FALSE (userFile ("X.xml").exists());
         EXPECT_TRUE (messages.messages().empty());
@@ -639,17 +645,13 @@ namespace
         EXPECT_EQ (map.getCcForParameter (indexOf ("tk_vmb_glide_s")), -1);
 
         // The question about replacing, answered after its window went away.
-        const auto target = userFile ("X.vimbomidi");
-        ASSERT_TRUE (target.replaceWithText ("old"));
-        choose (PluginEditor::saveMidiMapItem, userFile ("X.xml"));
-        pumpMessages (30);
-        auto asked = questions ("Save MIDI Map");
-        ASSERT_EQ (asked.size(), 1);
+        auto* asked = askedToReplace();
+        ASSERT_NE (asked, nullptr);
         events.reset();
         desk.reset();
         editor.reset();
-        answer (*asked[0], "Replace");
-        EXPECT_EQ (target.loadFileAsString(), "old");
+        answer (*asked, "Replace");
+        EXPECT_EQ (userFile ("X.vimbomidi").loadFileAsString(), "old");
         EXPECT_TRUE (messages.messages().empty());
     }
 
