@@ -301,9 +301,12 @@ namespace
         EXPECT_TRUE (editor->areLearnLabelsShown());
         editor->openMidiMapPanel();
         EXPECT_FALSE (editor->areLearnLabelsShown());
-        const auto learning = window();
+
+        // Beside the map window (whose search box may blink its caret) learning paints nothing.
+        const juce::Rectangle<int> beside (0, 0, editor->getMidiMapPanel()->getX(), editor->getHeight());
+        const auto learning = window().getClippedImage (beside).createCopy();
         map.learnMode.store (false);
-        EXPECT_EQ (differingPixels (learning, window()), 0);
+        EXPECT_EQ (differingPixels (learning, window().getClippedImage (beside).createCopy()), 0);
     }
 
     TEST_F (MidiLearnTest, RightClickOnABoundControlOffersToForgetTheLowestControllerAndForgetsAll)
