@@ -284,7 +284,7 @@ namespace
         editor->removeChildComponent (&ground);
     }
 
-    TEST_F (MidiLearnTest, NoLabelsOnHiddenPagesNorWhileTheMapWindowShows)
+    TEST_F (MidiLearnTest, NoLabelsOnHiddenPagesNorWhileThePresetBrowserOrTheMapWindowShows)
     {
         open();
         clickLearnButton();
@@ -297,6 +297,11 @@ namespace
 
         gui().showVcoPage (2);
         EXPECT_GT (countPixels (window(), labelArea, isBlue), 100);
+
+        gui().presetManager.setBrowserVisible (true);
+        EXPECT_FALSE (editor->areLearnLabelsShown());
+        EXPECT_EQ (countPixels (window(), labelArea, isBlue), 0);
+        gui().presetManager.setBrowserVisible (false);
 
         EXPECT_TRUE (editor->areLearnLabelsShown());
         editor->openMidiMapPanel();
