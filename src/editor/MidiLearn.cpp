@@ -15,18 +15,14 @@ namespace
     constexpr juce::uint8 unboundAlpha = 115;
     constexpr juce::uint32 boundArgb = 0xff34c6eb;
 
-    // Visible itself and in every ancestor up to the window: controls on a
-    // hidden page are left out.
+    // Visible itself and in every ancestor below the window: controls on a
+    // hidden page are left out. The window paints them, so it shows.
     bool showsWithin (const juce::Component& control, const juce::Component& window)
     {
-        for (auto* c = &control; c != nullptr; c = c->getParentComponent())
-        {
-            if (! c->isVisible())
+        for (auto* c = &control; c != &window; c = c->getParentComponent())
+            if (c == nullptr || ! c->isVisible())
                 return false;
-            if (c == &window)
-                return true;
-        }
-        return false;
+        return true;
     }
 
     juce::File mapFolderForDialogs()
@@ -71,6 +67,20 @@ void PluginEditor::installLearnHooks (LearnHooks& control, int parameterIndex)
         repaint();
     };
     control.onRightClick = [this, parameterIndex] { return showControlLearnMenu (parameterIndex); };
+}
+
+bool PluginEditor::learnStateChanged()
+{
+    const auto& map = processor.midiMap;
+    std::array<int32_t, MidiMap::numControllers + 1> state;
+    for (size_t cc = 0; cc < (size_t) MidiMap::numControllers; ++cc)
+        state[cc] = map.ccToParameter[cc].load (std::memory_order_relaxed);
+    state.back() = map.learnTarget.load (std::memory_order_relaxed);
+
+    if (state == lastLearnState)
+        return false;
+    lastLearnState = state;
+    return true;
 }
 
 //==============================================================================

@@ -42,6 +42,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     learnControls.clear();
     wireMidiLearn (pluginGui);
+    lastLearnState.fill (-2); // no slot holds it: the first learn tick repaints
     midiLearnButton.setToggleState (processor.midiMap.learnMode.load(), juce::dontSendNotification);
     if (processor.midiMap.learnMode.load())
         startTimer (learnTimer, learnTimerMs);
@@ -259,7 +260,7 @@ void PluginEditor::timerCallback (int timerID)
             processor.midiMap.saveCurrentIfDirty();
             if (! processor.midiMap.learnMode.load())
                 stopTimer (learnTimer);
-            else
+            else if (learnStateChanged())
                 repaint();
             break;
 

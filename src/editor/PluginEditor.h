@@ -14,6 +14,7 @@
 #include "controls/MToggleButton.h"
 #include "controls/looks/ButtonLAF.h"
 #include "controls/looks/PopupMenuLookAndFeel.h"
+#include "midimap/MidiMap.h"
 #include "midimap/window/MidiMapManagePanel.h"
 
 #include <array>
@@ -160,6 +161,10 @@ private:
 
     // MIDI learn and the map window.
     void installLearnHooks (LearnHooks& control, int parameterIndex);
+    // Whether the bindings or the armed control differ from the last look;
+    // a whole repaint of the window costs milliseconds, so timer 11 repaints
+    // only then.
+    bool learnStateChanged();
     void closeMidiMapPanel();
     void openMapFileDialog (const juce::String& title, const juce::File& initialLocation, int chooserFlags,
                             void (PluginEditor::*onChosen) (const juce::File&));
@@ -181,6 +186,7 @@ private:
     std::vector<LearnControl> learnControls;
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<MidiMapManagePanel> midiMapPanel;
+    std::array<int32_t, MidiMap::numControllers + 1> lastLearnState;
     bool settingsMenuOpen = false;
     bool learnMenuOpen = false;
     PluginProcessor& processor;

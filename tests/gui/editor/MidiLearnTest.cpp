@@ -172,6 +172,45 @@ namespace
         EXPECT_TRUE (editor->isTimerRunning (PluginEditor::learnTimer));
     }
 
+    TEST_F (MidiLearnTest, Timer11RepaintsOnlyWhenTheBindingsOrTheArmedControlChanged)
+    {
+        // A corner of the window nothing else repaints.
+        struct PaintCounter : juce::Component
+        {
+            int paints = 0;
+            void paint (juce::Graphics&) override { ++paints; }
+        } counter;
+
+        open();
+        counter.setBounds (0, 650, 4, 4);
+        editor->addAndMakeVisible (counter);
+        clickLearnButton();
+        tick (*editor, PluginEditor::learnTimer);
+        pumpMessages (150);
+
+        const std::pair<const char*, std::function<void()>> steps[] {
+            { "nothing changed", [] {} },
+            { "a control armed", [this] { map.setLearnTarget (indexOf ("tk_vmb_vcf1freq_s")); } },
+            { "nothing changed", [] {} },
+            { "a controller bound", [this] { map.handleControllerMessage (74, 10); } },
+            { "a binding removed", [this] { map.removeParameter (indexOf ("tk_vmb_vcf1freq_s")); } },
+            { "nothing changed", [] {} },
+        };
+        for (const auto& [what, change] : steps)
+        {
+            SCOPED_TRACE (what);
+            counter.paints = 0;
+            change();
+            tick (*editor, PluginEditor::learnTimer, 3);
+            pumpMessages (150);
+            if (juce::String (what) == "nothing changed")
+                EXPECT_EQ (counter.paints, 0);
+            else
+                EXPECT_GT (counter.paints, 0);
+        }
+        editor->removeChildComponent (&counter);
+    }
+
     TEST_F (MidiLearnTest, EveryNamedControlOfTheMainPanelIsListedAndOnlyKnobsAndSwitchesLearn)
     {
         open();
