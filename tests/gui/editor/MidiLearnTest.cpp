@@ -174,19 +174,23 @@ namespace
 
     TEST_F (MidiLearnTest, Timer11RepaintsOnlyWhenTheBindingsOrTheArmedControlChanged)
     {
-        // A corner of the window nothing else repaints.
-        struct PaintCounter : juce::Component
+        // Counts the window's requests to repaint all of itself, whatever
+        // else the shared display paints. A window on the desktop never
+        // paints through it.
+        struct RepaintCounter : juce::CachedComponentImage
         {
-            int paints = 0;
-            void paint (juce::Graphics&) override { ++paints; }
-        } counter;
+            int wholeRepaints = 0;
+            void paint (juce::Graphics&) override {}
+            bool invalidateAll() override { ++wholeRepaints; return true; }
+            bool invalidate (const juce::Rectangle<int>&) override { return true; }
+            void releaseResources() override {}
+        };
 
         open();
-        counter.setBounds (0, 650, 4, 4);
-        editor->addAndMakeVisible (counter);
         clickLearnButton();
+        auto* counter = new RepaintCounter();
+        editor->setCachedComponentImage (counter);
         tick (*editor, PluginEditor::learnTimer);
-        pumpMessages (150);
 
         const std::pair<const char*, std::function<void()>> steps[] {
             { "nothing changed", [] {} },
@@ -199,16 +203,12 @@ namespace
         for (const auto& [what, change] : steps)
         {
             SCOPED_TRACE (what);
-            counter.paints = 0;
+            counter->wholeRepaints = 0;
             change();
             tick (*editor, PluginEditor::learnTimer, 3);
-            pumpMessages (150);
-            if (juce::String (what) == "nothing changed")
-                EXPECT_EQ (counter.paints, 0);
-            else
-                EXPECT_GT (counter.paints, 0);
+            EXPECT_EQ (counter->wholeRepaints, juce::String (what) == "nothing changed" ? 0 : 1);
         }
-        editor->removeChildComponent (&counter);
+        editor->setCachedComponentImage (nullptr);
     }
 
     TEST_F (MidiLearnTest, EveryNamedControlOfTheMainPanelIsListedAndOnlyKnobsAndSwitchesLearn)
@@ -361,8 +361,9 @@ namespace
         bind (20, "tk_vmb_vcf1freq_s");
 
         auto& knob = cutoff();
+        // Read at once: a menu closes itself when it sees a press of the
+        // system's pointer elsewhere, which other tests on the display may make.
         events->click (knob, knob.getLocalBounds().toFloat().getCentre(), juce::ModifierKeys::rightButtonModifier);
-        pumpMessages (50);
         EXPECT_EQ (shownMenuItems(), juce::StringArray ("MIDI Forget (CC 20)"));
         EXPECT_FLOAT_EQ (editor->getPopupMenuLook().menuFontHeight, 654.0f * 0.05f);
         juce::PopupMenu::dismissAllActiveMenus();
@@ -675,7 +676,6 @@ namespace
         bind (20, "tk_vmb_vcf1freq_s");
         auto& knob = cutoff();
         events->click (knob, knob.getLocalBounds().toFloat().getCentre(), juce::ModifierKeys::rightButtonModifier);
-        pumpMessages (50);
         ASSERT_GT (openModals(), 0);
         reopen();
         EXPECT_EQ (openModals(), 0);
