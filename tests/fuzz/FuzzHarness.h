@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The entry points libFuzzer calls; every target defines both.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 // Shared set-up of the libFuzzer targets: one process-wide processor in a
 // temporary HOME, prepared for rendering, and the checks every target runs
 // after each input. A failed check prints what broke and aborts, so libFuzzer

@@ -1,5 +1,7 @@
-// Any bytes as the Default preset file: loading it never changes the file, a
-// file without a state block changes nothing, and the state stays valid.
+// Any bytes as the Default preset file: loading it never changes a file with
+// content (an empty one, what an interrupted first write leaves, is written
+// again as the factory preset), a file without a state block changes nothing,
+// and the state stays valid.
 #include "FuzzHarness.h"
 #include "processor/state/StateBlock.h"
 #include "presets/PresetFiles.h"
@@ -26,10 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     juce::MemoryBlock after;
     check (file.loadFileAsData (after), "the preset file is still there");
-    check (after == content, "loading leaves the preset file as it was");
-
-    if (readStateBlock (data, size) == nullptr)
-        check (saveState() == before, "a file without a state block changes nothing");
+    if (size == 0)
+    {
+        check (readStateBlock (after.getData(), after.getSize()) != nullptr, "an empty Default preset is written again");
+    }
+    else
+    {
+        check (after == content, "loading leaves the preset file as it was");
+        if (readStateBlock (data, size) == nullptr)
+            check (saveState() == before, "a file without a state block changes nothing");
+    }
 
     checkStateIsValid();
     checkRendersFinite();
