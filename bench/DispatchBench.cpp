@@ -2,6 +2,7 @@
 // the block-start work with nothing and with everything pending, and the
 // full send of prepareToPlay. Run by hand: ./build/bench/vimbo_dispatch_bench
 #include "BenchSupport.h"
+#include "helpers/ProcessorProbe.h"
 #include "processor/PluginProcessor.h"
 
 #include <cstdio>
@@ -23,19 +24,19 @@ int main()
             cutoff->setValueNotifyingHost (v);   // listener, cache, pending mark
         });
 
-        const double idle = bench::microsecondsPerCall (100000, [&] { p.applyPendingChanges(); });
+        const double idle = bench::microsecondsPerCall (100000, [&] { ProcessorProbe::applyPendingChanges (p); });
 
         const int slot = numFixedParameters;
         const double everything = bench::microsecondsPerCall (2000, [&]
         {
             for (int i = 0; i < numFixedParameters; ++i)
-                p.changeParameter (i == FixedParam::tk_vmb_os_b ? 0 : i, p.getCachedValue (i), PluginProcessor::ChangeSource::internal);
+                ProcessorProbe::changeParameter (p, i == FixedParam::tk_vmb_os_b ? 0 : i, p.getCachedValue (i));
             for (int r = 0; r < numModAmountParameters; ++r)
-                p.changeParameter (slot + r, 0.0f, PluginProcessor::ChangeSource::internal);
-            p.applyPendingChanges();
+                ProcessorProbe::changeParameter (p, slot + r, 0.0f);
+            ProcessorProbe::applyPendingChanges (p);
         });
 
-        const double fullSend = bench::microsecondsPerCall (2000, [&] { p.sendAllToEngine(); });
+        const double fullSend = bench::microsecondsPerCall (2000, [&] { ProcessorProbe::sendAllToEngine (p); });
 
         std::printf ("parameter change from another thread (tree listener to pending mark): %.3f us\n", handOver);
         std::printf ("block start with nothing pending: %.4f us\n", idle);

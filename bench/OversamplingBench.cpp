@@ -3,6 +3,7 @@
 // audio time) of each case. Run by hand: build/bench/vimbo_bench_oversampling
 #include "BenchSupport.h"
 #include "processor/PluginProcessor.h"
+#include "processor/state/SettingsFiles.h"
 
 #include <chrono>
 #include <cstdio>

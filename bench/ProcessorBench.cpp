@@ -13,9 +13,11 @@
 // 64-sample deadline (1.33 ms). Run by hand:
 //   build/bench/vimbo_processor_bench [seconds per case, default 10] [case: a b c d]
 #include "BenchSupport.h"
+#include "helpers/ProcessorProbe.h"
 #include "processor/PluginProcessor.h"
 #include "processor/parameters/ParameterIDs.h"
 #include "processor/state/ModTargetTable.h"
+#include "processor/state/SettingsFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +33,7 @@ namespace
 
     void set (PluginProcessor& p, const juce::String& id, float value)
     {
-        if (auto* parameter = p.parameters.getParameter (id))
+        if (auto* parameter = p.getValueTreeState().getParameter (id))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
@@ -123,7 +125,7 @@ namespace
         {
             int n = 0;
             for (int v = 0; v < VoiceEngine::voiceCount; ++v)
-                n += processor->voiceEngine.getSynth().isVoiceActive (v) != 0 ? 1 : 0;
+                n += ProcessorProbe::engine (*processor).getSynth().isVoiceActive (v) != 0 ? 1 : 0;
             return n;
         }
 

@@ -2,6 +2,7 @@
 // block, publishing the connection set on the message thread and pushing it
 // on the audio thread. Run by hand: ./build/bench/vimbo_state_bench
 #include "BenchSupport.h"
+#include "helpers/ProcessorProbe.h"
 #include "processor/PluginProcessor.h"
 
 #include <cstdio>
@@ -27,11 +28,11 @@ int main()
                      bench::microsecondsPerCall (200, [&] { juce::MemoryBlock b; p.getStateInformation (b); }));
         std::printf ("setStateInformation: %8.1f us\n",
                      bench::microsecondsPerCall (200, [&] { p.setStateInformation (block.getData(), (int) block.getSize()); }));
-        std::printf ("publishModRoutes:    %8.1f us\n", bench::microsecondsPerCall (2000, [&] { p.publishModRoutes(); }));
+        std::printf ("publishModRoutes:    %8.1f us\n", bench::microsecondsPerCall (2000, [&] { ProcessorProbe::routing (p).publishModRoutes(); }));
 
         float sink = 0.0f;
         std::printf ("pushModRoutes:       %8.3f us (209 routes, audio thread)\n",
-                     bench::microsecondsPerCall (20000, [&] { p.pushModRoutes ([&] (int, int, float a, bool) { sink += a; }); }));
+                     bench::microsecondsPerCall (20000, [&] { ProcessorProbe::routing (p).pushModRoutes ([&] (int, int, float a, bool) { sink += a; }); }));
         std::printf ("(%g)\n", (double) sink);
     }
 

@@ -1,4 +1,7 @@
-#include "processor/PluginProcessor.h"
+#include "ModRouting.h"
+#include "engine/voice/VoiceEngine.h"
+#include "processor/state/ModMatrixModel.h"
+#include "processor/state/ModTargetTable.h"
 
 #include <cmath>
 
@@ -22,29 +25,19 @@ namespace
 
     constexpr int lfo1Source = 11, lfo2Source = 12;
     constexpr int vco1Tune = 1, vco2Tune = 7, vco3Tune = 39, masterTune = 43;
-
-    const juce::Identifier modMatrixType { "MODMATRIX" };
-    const juce::Identifier sourceEntryType { "SRC" };
-    const juce::Identifier sourceProperty { "src" };
-
-    bool isInModMatrix (const juce::ValueTree& tree)
-    {
-        return tree.hasType (modMatrixType)
-               || (tree.hasType (sourceEntryType) && tree.getParent().hasType (modMatrixType));
-    }
 }
 
-int32_t PluginProcessor::getRouteSource (int sourceIndex) noexcept
+int32_t ModRouting::getRouteSource (int sourceIndex) noexcept
 {
     return juce::isPositiveAndBelow (sourceIndex, (int) std::size (routeSources)) ? routeSources[sourceIndex] : -1;
 }
 
-int32_t PluginProcessor::getRouteTarget (int targetIndex) noexcept
+int32_t ModRouting::getRouteTarget (int targetIndex) noexcept
 {
     return juce::isPositiveAndBelow (targetIndex, (int) std::size (routeTargets)) ? routeTargets[targetIndex] : -1;
 }
 
-float PluginProcessor::shapeModAmount (int sourceIndex, int targetIndex, float rawAmount) noexcept
+float ModRouting::shapeModAmount (int sourceIndex, int targetIndex, float rawAmount) noexcept
 {
     const float amount = rawAmount / 1000.0f;
 
@@ -58,40 +51,55 @@ float PluginProcessor::shapeModAmount (int sourceIndex, int targetIndex, float r
     return amount;
 }
 
-void PluginProcessor::setModRouteByIndex (int sourceIndex, int targetIndex, float amount, bool connect)
+void ModRouting::setModRouteByIndex (VoiceEngine& engine, int sourceIndex, int targetIndex, float amount, bool connect)
 {
     const auto source = getRouteSource (sourceIndex);
     const auto target = getRouteTarget (targetIndex);
     if (source < 0 || target < 0)
         return;
 
-    voiceEngine.updateModRoute (source, target, amount, connect ? 1 : 0);
-    voiceEngine.setModRoute (source, target, amount);
+    engine.updateModRoute (source, target, amount, connect ? 1 : 0);
+    engine.setModRoute (source, target, amount);
 }
 
-void PluginProcessor::setModRouteByIndex (int sourceIndex, int targetIndex, float amount)
+void ModRouting::setModRouteByIndex (VoiceEngine& engine, int sourceIndex, int targetIndex, float amount)
 {
     const auto source = getRouteSource (sourceIndex);
     const auto target = getRouteTarget (targetIndex);
     if (source < 0 || target < 0)
         return;
 
-    voiceEngine.setModRoute (source, target, amount);
+    engine.setModRoute (source, target, amount);
 }
 
-void PluginProcessor::updateModRouting()
+void ModRouting::updateEngine (VoiceEngine& engine) const
 {
-    // Cleared before the push: a publish made meanwhile sets it again and is
-    // picked up by the next block.
-    if (! modRoutingDirty.exchange (false, std::memory_order_acq_rel))
+    if (! handOver.takeRoutesDirty())
         return;
 
-    pushModRoutes ([this] (int sourceIndex, int targetIndex, float amount, bool connected)
-                   { setModRouteByIndex (sourceIndex, targetIndex, amount, connected); });
+    pushModRoutes ([&engine] (int sourceIndex, int targetIndex, float amount, bool connected)
+                   { setModRouteByIndex (engine, sourceIndex, targetIndex, amount, connected); });
+}
+
+void ModRouting::sendAmount (VoiceEngine& engine, int route) const
+{
+    const auto& r = routes[(size_t) route];
+    const float raw = handOver.getRouteAmount (route);
+    setModRouteByIndex (engine, r.sourceIndex, r.targetIndex, shapeModAmount (r.sourceIndex, r.targetIndex, raw));
+}
+
+int ModRouting::findRoute (int sourceIndex, int targetIndex) const noexcept
+{
+    for (size_t i = 0; i < routes.size(); ++i)
+        if (routes[i].sourceIndex == sourceIndex && routes[i].targetIndex == targetIndex)
+            return (int) i;
+    return -1;
 }
 
 //==============================================================================
-void PluginProcessor::buildModRoutes()
+ModRouting::ModRouting (juce::AudioProcessorValueTreeState& tree, const ModTargetTable& modTargets,
+                        const ModMatrixModel& matrix, EngineHandOver& h)
+    : parameters (tree), modMatrix (matrix), handOver (h)
 {
     size_t next = 0;
 
@@ -101,69 +109,75 @@ void PluginProcessor::buildModRoutes()
 
         for (const auto& target : modTargets.getTargets (source))
         {
-            jassert (next < modRoutes.size());
-            modRoutes[next] = { sourceIndex, modTargetNames.indexOf (target),
-                                parameters.getRawParameterValue (makeModAmountID (source, target)) };
-            modRouteSourceKeys[next] = makeModKey (source);
-            modRouteFlags[next] = juce::Identifier ("con_" + makeModKey (target));
+            jassert (next < routes.size());
+            routes[next] = { sourceIndex, modTargetNames.indexOf (target),
+                             parameters.getRawParameterValue (makeModAmountID (source, target)) };
+            sourceKeys[next] = makeModKey (source);
+            connectionFlags[next] = juce::Identifier ("con_" + makeModKey (target));
             ++next;
         }
     }
 
-    jassert (next == modRoutes.size());
+    jassert (next == routes.size());
+    parameters.state.addListener (&listener);
 }
 
-void PluginProcessor::publishModRoutes()
+ModRouting::~ModRouting()
 {
-    const juce::ScopedLock lock (modRoutePublishLock);
+    parameters.state.removeListener (&listener);
+}
 
-    const auto modMatrix = getModMatrixTree();
+void ModRouting::publishModRoutes()
+{
+    const juce::ScopedLock lock (publishLock);
 
-    for (size_t i = 0; i < modRoutes.size(); ++i)
+    const auto tree = modMatrix.getTree();
+
+    for (size_t i = 0; i < routes.size(); ++i)
     {
         bool connected = false;
 
-        for (const auto& entry : modMatrix)
+        for (const auto& entry : tree)
         {
-            if (entry.getProperty (sourceProperty).toString() == modRouteSourceKeys[i])
+            if (entry.getProperty (ModMatrixModel::sourceProperty).toString() == sourceKeys[i])
             {
-                connected = (bool) entry.getProperty (modRouteFlags[i]);
+                connected = (bool) entry.getProperty (connectionFlags[i]);
                 break;
             }
         }
 
-        modRouteConnected[i].store (connected, std::memory_order_relaxed);
+        handOver.setRouteConnected ((int) i, connected);
     }
 
-    modRoutingDirty.store (true, std::memory_order_release);
+    handOver.markRoutesDirty();
 }
 
 //==============================================================================
-void PluginProcessor::ModMatrixListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void ModRouting::MatrixListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    if (tree.hasType (sourceEntryType) && tree.getParent().hasType (modMatrixType))
-        processor.publishModRoutes();
+    if (tree.hasType (ModMatrixModel::sourceEntryType) && tree.getParent().hasType (ModMatrixModel::treeType))
+        routing.publishModRoutes();
 }
 
-void PluginProcessor::ModMatrixListener::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+void ModRouting::MatrixListener::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
-    if (isInModMatrix (child))
-        processor.publishModRoutes();
+    if (ModMatrixModel::isInModMatrix (child))
+        routing.publishModRoutes();
 }
 
-void PluginProcessor::ModMatrixListener::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
+void ModRouting::MatrixListener::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
 {
-    if (child.hasType (modMatrixType) || parent.hasType (modMatrixType))
-        processor.publishModRoutes();
+    if (child.hasType (ModMatrixModel::treeType) || parent.hasType (ModMatrixModel::treeType))
+        routing.publishModRoutes();
 }
 
-void PluginProcessor::ModMatrixListener::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
+void ModRouting::MatrixListener::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
 {
-    if (parent.hasType (modMatrixType))
-        processor.publishModRoutes();
+    if (parent.hasType (ModMatrixModel::treeType))
+        routing.publishModRoutes();
 }
 
-void PluginProcessor::ModMatrixListener::valueTreeRedirected (juce::ValueTree&)
+void ModRouting::MatrixListener::valueTreeRedirected (juce::ValueTree&)
 {
-    processor.publishModRoutes();
+    routing.publishModRoutes();
 }

@@ -115,7 +115,7 @@ namespace vimbo::fuzz
     void checkRendersFinite()
     {
         auto& p = processor();
-        p.voiceEngine.reset();
+        p.resetVoices();
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto* parameter = parameters[(int) ((unsigned) (data[0] | (data[1] << 8)) % (unsigned) parameters.size())];
 
     for (size_t i = 0; i < std::size (syncSwitches); ++i)
-        p.cachedValue[(size_t) syncSwitches[i]].store ((data[2] >> i) & 1 ? 1.0f : 0.0f);
+        p.parameterChanged (getFixedParameterSpecs()[(size_t) syncSwitches[i]].id, (data[2] >> i) & 1 ? 1.0f : 0.0f);
 
     float raw;
     std::memcpy (&raw, data + 3, sizeof (raw));

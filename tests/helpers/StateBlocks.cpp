@@ -41,4 +41,13 @@ namespace vimbo::test
     {
         return processor.getValueTreeState().getRawParameterValue (id)->load();
     }
+
+    juce::StringArray parameterIDsOf (const juce::AudioProcessor& processor)
+    {
+        juce::StringArray ids;
+        for (auto* parameter : processor.getParameters())
+            if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                ids.add (withID->paramID);
+        return ids;
+    }
 }

@@ -22,4 +22,7 @@ namespace vimbo::test
     // Sets a parameter in its own units, as the host would.
     void setParameterValue (PluginProcessor& processor, const juce::String& id, float value);
     float getParameterValue (PluginProcessor& processor, const juce::String& id);
+
+    // The IDs of the processor's parameters, in host order.
+    juce::StringArray parameterIDsOf (const juce::AudioProcessor& processor);
 }

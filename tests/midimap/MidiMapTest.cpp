@@ -40,8 +40,9 @@ TEST_F (MidiMapTest, ListsEveryParameterInHostOrder)
     ASSERT_EQ (map.parameters.size(), 306);
     ASSERT_EQ (map.parameterIDs.size(), 306);
     ASSERT_EQ (map.parameterNames.size(), 306);
+    const auto ids = vimbo::test::parameterIDsOf (processor);
     for (int i = 0; i < 306; ++i)
-        EXPECT_EQ (map.parameterIDs[i], processor.parameterIDs[i]);
+        EXPECT_EQ (map.parameterIDs[i], ids[i]);
     EXPECT_EQ (map.getParameterName (indexOf (tk_vmb_vcf1freq_s)), "VCF1 Freq");
     EXPECT_EQ (map.getParameterID (305), "vmb_amt_POLYAT__VCO2_AM");
 

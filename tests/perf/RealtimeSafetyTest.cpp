@@ -4,8 +4,10 @@
 // that holds the processor's locks never holds up a block.
 #include "helpers/AllocationCounter.h"
 #include "helpers/FullPatch.h"
+#include "helpers/ProcessorProbe.h"
 #include "processor/PluginProcessor.h"
 #include "processor/parameters/ParameterIDs.h"
+#include "processor/state/SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +38,7 @@ namespace
             forceOsMode.store (0);
             p.setPlayConfigDetails (0, 2, rate, blockSize);
             p.prepareToPlay (rate, blockSize);
-            vimbo::test::applyFullPatch (p.voiceEngine);
+            vimbo::test::applyFullPatch (ProcessorProbe::engine (p));
         }
 
         ~Rig() { p.releaseResources(); }
@@ -84,7 +86,7 @@ namespace
             for (int k = 0; k < 3; ++k)
             {
                 auto* parameter = all[(int) (((size_t) index * 3 + (size_t) k) % (size_t) all.size())];
-                if (parameter == p.parameters.getParameter (tk_vmb_bypass_b))
+                if (parameter == p.getValueTreeState().getParameter (tk_vmb_bypass_b))
                     continue;
                 parameter->setValueNotifyingHost ((float) (next() % 1001) / 1000.0f);
             }
@@ -97,7 +99,7 @@ namespace
         for (int s = 0; s < 3; ++s)
         {
             for (auto* parameter : rig.p.getParameters())
-                if (parameter != rig.p.parameters.getParameter (tk_vmb_bypass_b))
+                if (parameter != rig.p.getValueTreeState().getParameter (tk_vmb_bypass_b))
                     parameter->setValueNotifyingHost ((float) (rig.next() % 1001) / 1000.0f);
             juce::MemoryBlock state;
             rig.p.getStateInformation (state);
@@ -129,7 +131,7 @@ TEST (RealtimeSafety, AudioThreadNeverAllocates)
 {
     Rig rig;
     const auto states = savedStates (rig);
-    auto* oversampling = rig.p.parameters.getParameter (tk_vmb_os_b);
+    auto* oversampling = rig.p.getValueTreeState().getParameter (tk_vmb_os_b);
     ASSERT_NE (oversampling, nullptr);
 
     // Every block size path and the first-time work happen before counting.

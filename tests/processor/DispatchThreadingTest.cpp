@@ -2,6 +2,7 @@
 // thread. Meant to run under ThreadSanitizer too (scripts/test.sh does):
 // there the test fails on any data race.
 #include "processor/PluginProcessor.h"
+#include "helpers/ProcessorProbe.h"
 #include "engine/blocks/EngineRandom.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST (DispatchThreading, ParameterSweepsAndPanicWhileTheAudioThreadRenders)
             {
                 params[i]->setValueNotifyingHost (random.nextFloat());
                 if (i % 41 == 0)
-                    p.voiceEngine.reset();
+                    p.resetVoices();
                 if (i % 29 == 0)
                     p.setKnobEnabled (tk_vmb_vco1gain_s, random.nextBool());
                 if (i % 67 == 0)
@@ -95,5 +96,5 @@ TEST (DispatchThreading, ParameterSweepsAndPanicWhileTheAudioThreadRenders)
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-    EXPECT_FALSE (p.hasPendingChanges());
+    EXPECT_FALSE (ProcessorProbe::handOver (p).hasPending());
 }

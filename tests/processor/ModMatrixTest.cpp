@@ -1,5 +1,6 @@
 #include "helpers/StateBlocks.h"
 #include "processor/PluginProcessor.h"
+#include "helpers/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST (ModMatrix, RebuildLeavesAStateThisProgramWroteUnchanged)
     p.setLastSource ("KB");
 
     const auto before = modMatrixOf (p).createCopy();
-    p.rebuildModMatrixKeys (modMatrixOf (p));
+    ProcessorProbe::modMatrix (p).rebuildKeys (modMatrixOf (p));
     EXPECT_TRUE (modMatrixOf (p).isEquivalentTo (before));
 
     // Property order survives too, so a saved block stays byte-identical.

@@ -1,4 +1,5 @@
 #include "helpers/StateBlocks.h"
+#include "helpers/ProcessorProbe.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace
     std::vector<Push> recordPush (const PluginProcessor& p)
     {
         std::vector<Push> pushes;
-        p.pushModRoutes ([&] (int s, int t, float amount, bool connected)
+        ProcessorProbe::routing (p).pushModRoutes ([&] (int s, int t, float amount, bool connected)
                          { pushes.push_back ({ modSourceNames[s], modTargetNames[t], amount, connected }); });
         return pushes;
     }
@@ -49,7 +50,7 @@ TEST (ModRouting, RouteTablesTranslateMatrixIndices)
         { "BREATH", 18 }, { "POLYAT", 19 }
     };
     for (const auto& [name, route] : sources)
-        EXPECT_EQ (PluginProcessor::getRouteSource (modSourceNames.indexOf (name)), route) << name;
+        EXPECT_EQ (ModRouting::getRouteSource (modSourceNames.indexOf (name)), route) << name;
 
     const std::pair<const char*, int> targets[] {
         { "None", 0 }, { "VCO1 Tune", 1 }, { "O1TuneLIN", 15 }, { "VCO1 Gain", 4 }, { "VCO1 Wave", 3 },
@@ -64,12 +65,12 @@ TEST (ModRouting, RouteTablesTranslateMatrixIndices)
     };
     ASSERT_EQ ((int) std::size (targets), modTargetNames.size());
     for (const auto& [name, route] : targets)
-        EXPECT_EQ (PluginProcessor::getRouteTarget (modTargetNames.indexOf (name)), route) << name;
+        EXPECT_EQ (ModRouting::getRouteTarget (modTargetNames.indexOf (name)), route) << name;
 
     for (const int outside : { -1, 15, 1000 })
-        EXPECT_EQ (PluginProcessor::getRouteSource (outside), -1);
+        EXPECT_EQ (ModRouting::getRouteSource (outside), -1);
     for (const int outside : { -1, 44 })
-        EXPECT_EQ (PluginProcessor::getRouteTarget (outside), -1);
+        EXPECT_EQ (ModRouting::getRouteTarget (outside), -1);
 }
 
 TEST (ModRouting, AmountsAreScaledWithThePitchCurveForLfoIntoPitch)
@@ -86,8 +87,8 @@ TEST (ModRouting, AmountsAreScaledWithThePitchCurveForLfoIntoPitch)
         { "LFO1", "VCF1 Freq", -250.0f, -0.25f },
     };
     for (const auto& row : rows)
-        EXPECT_NEAR (PluginProcessor::shapeModAmount (modSourceNames.indexOf (row.source),
-                                                      modTargetNames.indexOf (row.target), row.raw),
+        EXPECT_NEAR (ModRouting::shapeModAmount (modSourceNames.indexOf (row.source),
+                                                 modTargetNames.indexOf (row.target), row.raw),
                      row.sent, 1e-6f)
             << row.source << " -> " << row.target << " " << row.raw;
 }

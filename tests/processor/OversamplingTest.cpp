@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
+#include "processor/state/SettingsFiles.h"
 #include "helpers/AllocationCounter.h"
+#include "helpers/ProcessorProbe.h"
 #include "helpers/Signal.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ namespace
         int64_t renderedSamples = 0;
         int largestRender = 0;
 
-        int currentFactor() const { return oversamplingActive ? oversamplingFactor : 1; }
+        int currentFactor() const { return getRenderFactor(); }
 
     protected:
         void sendMidiToEngine (const uint8_t* bytes, int32_t offset) override
@@ -168,27 +170,26 @@ TEST_F (Oversampling, FactorFollowsTheParameterAndTheSettings)
         setParameter (p, tk_vmb_os_b, c.parameterOn ? 1.0f : 0.0f);
         p.prepareToPlay (48000.0, 512);
 
-        EXPECT_EQ (p.oversamplingFactor, c.factor);
-        EXPECT_EQ (p.oversamplingActive, c.factor > 1);
-        EXPECT_EQ (p.activeOversampler, c.factor == 2 ? p.oversamplers[0].get()
-                                        : c.factor == 4 ? p.oversamplers[1].get() : nullptr);
-        EXPECT_EQ (p.getLatencySamples(), p.oversamplingLatency);
-        EXPECT_EQ (p.oversamplingLatency > 0, c.factor > 1);
-        EXPECT_EQ (p.forceOsModeSetting.load(), c.mode);
+        const auto& stage = ProcessorProbe::oversampling (p);
+        EXPECT_EQ (stage.getFactor(), c.factor);
+        EXPECT_EQ (stage.isActive(), c.factor > 1);
+        EXPECT_EQ (ProcessorProbe::engine (p).getSampleRate(), 48000.0 * c.factor);
+        EXPECT_EQ (p.getLatencySamples(), stage.getLatency());
+        EXPECT_EQ (stage.getLatency() > 0, c.factor > 1);
+        EXPECT_EQ (ProcessorProbe::handOver (p).getForceOsModeSetting(), c.mode);
     }
 }
 
 TEST_F (Oversampling, BeforePrepareToPlayTheBlockRendersDirectly)
 {
     ProbeProcessor p;
-    EXPECT_EQ (p.oversamplingFactor, 2);
-    EXPECT_FALSE (p.oversamplingActive);
-    EXPECT_EQ (p.oversamplers[0], nullptr);
+    EXPECT_EQ (p.currentFactor(), 1);
 
     // Even a pending switch finds no oversampler and stays at the host rate.
     setParameter (p, tk_vmb_os_b, 1.0f);
     render (p, noteAt (100), 256);
-    EXPECT_FALSE (p.oversamplingActive);
+    EXPECT_EQ (p.currentFactor(), 1);
+    EXPECT_FALSE (ProcessorProbe::oversampling (p).isActive());
     EXPECT_EQ (p.largestRender, 256);
     EXPECT_EQ (p.events[0].offset, 100);
 }
@@ -248,7 +249,7 @@ TEST_F (Oversampling, BypassedPathIsDelayedByTheReportedLatency)
         forceFactor (factor);
         PluginProcessor p;
         p.prepareToPlay (48000.0, 512);
-        ASSERT_EQ (p.oversamplingFactor, factor);
+        ASSERT_EQ (ProcessorProbe::oversampling (p).getFactor(), factor);
         const int latency = p.getLatencySamples();
 
         juce::AudioBuffer<double> d (2, 256);
@@ -301,7 +302,7 @@ TEST_F (Oversampling, SwitchingAtRunTimeReportsTheNewLatencyFromTheMessageThread
         const int before = p.getLatencySamples();
         forceFactor (factor);
         p.timerCallback (9);
-        ASSERT_TRUE (p.osSettingsChanged.load());
+        ASSERT_TRUE (ProcessorProbe::handOver (p).isOversamplingChangeRequested());
 
         p.numEvents = 0;
         const auto out = renderOnAudioThread (noteAt (100));
@@ -313,10 +314,11 @@ TEST_F (Oversampling, SwitchingAtRunTimeReportsTheNewLatencyFromTheMessageThread
         runMessageLoop();
         EXPECT_GE (listener.calls, 1);
         EXPECT_TRUE (listener.onMessageThread);
-        EXPECT_EQ (p.getLatencySamples(), p.oversamplingLatency);
-        EXPECT_EQ (findPeakIndex (out, 0), 100 + p.oversamplingLatency);
+        const int latency = ProcessorProbe::oversampling (p).getLatency();
+        EXPECT_EQ (p.getLatencySamples(), latency);
+        EXPECT_EQ (findPeakIndex (out, 0), 100 + latency);
         if (factor == 2)
-            expected2x = p.oversamplingLatency;
+            expected2x = latency;
     }
 
     EXPECT_GT (expected2x, 0);
@@ -411,7 +413,7 @@ TEST_F (Oversampling, BlocksLargerThanAnnouncedRenderAsAnnouncedBlocks)
         juce::AudioBuffer<float> f (2, 1000);
         f.clear();
         floats->processBlock (f, midi);
-        EXPECT_EQ (floats->doubleBuffer.getNumSamples(), 256);
+        EXPECT_EQ (ProcessorProbe::workBuffer (*floats).getNumSamples(), 256);
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ (f.getSample (0, i), (float) big.getSample (0, i)) << i;
     }
@@ -450,7 +452,7 @@ TEST_F (Oversampling, MonoOutputRendersTheLeftChannelOnly)
     mono.outputBuses.add (juce::AudioChannelSet::mono());
     ASSERT_TRUE (p.setBusesLayout (mono));
     p.prepareToPlay (48000.0, 512);
-    ASSERT_EQ (p.processSpec.numChannels, 1u);
+    ASSERT_EQ (ProcessorProbe::processSpec (p).numChannels, 1u);
 
     juce::AudioBuffer<double> buffer (1, 512);
     buffer.clear();

@@ -1,6 +1,7 @@
 // The parameter dispatch: what each parameter sends the engine, and how a
 // change reaches the audio thread.
 #include "processor/PluginProcessor.h"
+#include "helpers/ProcessorProbe.h"
 #include "engine/blocks/EngineRandom.h"
 #include "engine/blocks/SynthEngineImpl.h"
 #include "engine/dsp/PlateReverb.h"
@@ -57,7 +58,7 @@ namespace
             return midi;
         }
 
-        VoiceEngine& engine() { return processor->voiceEngine; }
+        VoiceEngine& engine() { return ProcessorProbe::engine (*processor); }
         SynthEngineImpl& impl() { return engine().getSynth().getImpl(); }
         GlobalPart& part() { return impl().getGlobalPart(); }
         SynthVoice& voice (int v) { return impl().getVoice (v); }
@@ -82,17 +83,17 @@ namespace
 //==============================================================================
 TEST_F (Dispatch, AChangeFromAnotherThreadWaitsForTheNextBlock)
 {
-    ASSERT_FALSE (processor->hasPendingChanges());
+    ASSERT_FALSE (ProcessorProbe::handOver (*processor).hasPending());
     set (tk_vmb_vco1tune_s, 12.0f);
     set (makeModAmountID ("LFO1", "VCF1 Freq"), 500.0f);
 
     EXPECT_EQ (processor->getCachedValue (FixedParam::tk_vmb_vco1tune_s), 12.0f);   // the cache at once
     EXPECT_EQ (engine().getTuneFactor (0), 1.0);                                   // the engine not yet
-    EXPECT_TRUE (processor->hasPendingChanges());
+    EXPECT_TRUE (ProcessorProbe::handOver (*processor).hasPending());
 
     render();
     EXPECT_DOUBLE_EQ (engine().getTuneFactor (0), std::pow (2.0, 12.0 / 12.0));
-    EXPECT_FALSE (processor->hasPendingChanges());
+    EXPECT_FALSE (ProcessorProbe::handOver (*processor).hasPending());
 }
 
 namespace
@@ -102,7 +103,7 @@ namespace
     {
         void renderEngine (double* left, double* right, bool isPlaying, int32_t numSamples) override
         {
-            tuneAtRender = voiceEngine.getTuneFactor (0);
+            tuneAtRender = ProcessorProbe::engine (*this).getTuneFactor (0);
             PluginProcessor::renderEngine (left, right, isPlaying, numSamples);
         }
         double tuneAtRender = 0.0;
@@ -122,7 +123,7 @@ TEST (DispatchThreads, AMappedControllerActsInItsOwnBlock)
     p.processBlock (buffer, midi);
 
     EXPECT_NEAR (p.tuneAtRender, 16.0, 1e-9);   // +48 semitones, already in this block
-    EXPECT_FALSE (p.hasPendingChanges());
+    EXPECT_FALSE (ProcessorProbe::handOver (p).hasPending());
 }
 
 // Deferred groups are applied in group order, as the re-send of
@@ -204,7 +205,7 @@ TEST_F (Dispatch, EveryConversionReachesTheEngine)
         { "glide 1.0", { { tk_vmb_glide_time_s, 1.0f } }, [&] { EXPECT_FLOAT_EQ (part().getGlideTime (4), 3000.0f); } },
         { "glide 0", { { tk_vmb_glide_time_s, 0.0f } }, [&] { EXPECT_FLOAT_EQ (part().getGlideTime (4), 0.0f); } },
         { "plate", { { tk_vmb_plate_s, 25.0f } },
-          [&] { EXPECT_FLOAT_EQ (processor->reverb.getReverbPart()->getAmount(), 50.0f); } },
+          [&] { EXPECT_FLOAT_EQ (ProcessorProbe::reverb (*processor).getReverbPart()->getAmount(), 50.0f); } },
         { "LFO rate, synced, last band", { { tk_vmb_lfo1sync_b, 1.0f }, { tk_vmb_lfo1rate_s, 30.0f } },
           [&] { EXPECT_FLOAT_EQ (voice (0).lfoBlock (0).getRate(), 48.0f); } },     // 24 per quarter at 120
         { "LFO rate, synced, first band", { { tk_vmb_lfo1rate_s, 0.01f } },
@@ -254,7 +255,7 @@ TEST_F (Dispatch, EveryConversionReachesTheEngine)
         { "the follow reference stays", { { tk_vmb_vcf1freq_s, 1500.0f } },
           [&] { EXPECT_NEAR (engine().getVcf2Reference(), 800.0, 0.01); } },
         { "VCF1 alone", { { tk_vmb_vcf1tof2_s, 0.0f } },
-          [&] { EXPECT_EQ (engine().getVcf2Follow(), 0); EXPECT_EQ (processor->vcfFollowState, 0); } },
+          [&] { EXPECT_EQ (engine().getVcf2Follow(), 0); EXPECT_EQ (ProcessorProbe::senders (*processor).getVcfFollowState(), 0); } },
         { "unison in poly", { { tk_vmb_playingmode_s, 1.0f }, { tk_vmb_unison_b, 1.0f }, { tk_vmb_vdetune_s, 1.0f } },
           [&] {
               EXPECT_NEAR (engine().pendingOutputLevel, std::pow (10.0, -5.0 / 20.0), 1e-6);
@@ -321,7 +322,7 @@ TEST_F (Dispatch, DisabledKnobsSendTheirReplacement)
         { tk_vmb_vcf2env_s, 0.4f, [&] { return voice (0).gainBlock (4).getStageTarget (0); }, 0.0f, 0.4f },
         { tk_vmb_vcf2keyb_s, 0.5f, [&] { return slotAmount (engine().getFilter (1, 0).cutoffIn, 27); }, 0.0f, 24.0f },
         { tk_vmb_noilevel_s, -20.0f, [&] { return voice (0).gainBlock (1).getStageTarget (7); }, 3.1622776e-5f, 0.1f },
-        { tk_vmb_plate_s, 64.0f, [&] { return processor->reverb.getReverbPart()->getAmount(); }, 0.0f, 80.0f },
+        { tk_vmb_plate_s, 64.0f, [&] { return ProcessorProbe::reverb (*processor).getReverbPart()->getAmount(); }, 0.0f, 80.0f },
         { tk_vmb_noihpres_s, 2.0f, [&] { return impl().getNoise().getHpQ (0); }, 0.707f, 2.0f },
     };
 
@@ -350,7 +351,7 @@ TEST_F (Dispatch, DisabledKnobsSendTheirReplacement)
     // Other IDs have no flag.
     processor->setKnobEnabled (tk_vmb_vco1tune_s, false);
     EXPECT_TRUE (processor->isKnobEnabled (tk_vmb_vco1tune_s));
-    EXPECT_FALSE (processor->hasPendingChanges());
+    EXPECT_FALSE (ProcessorProbe::handOver (*processor).hasPending());
 }
 
 TEST_F (Dispatch, TheEngineHasItsPatchBeforeAnyParameterMoves)
@@ -358,7 +359,10 @@ TEST_F (Dispatch, TheEngineHasItsPatchBeforeAnyParameterMoves)
     EngineRandom::resetForTesting();
     PluginProcessor fresh;   // no prepareToPlay yet
     for (int o = 0; o < 3; ++o)
-        EXPECT_NEAR (fresh.voiceEngine.getOscillator (o, 0).baseFrequency / fresh.voiceEngine.getRangeFactor (o), basePitch, 0.01) << o;
+    {
+        auto& engine = ProcessorProbe::engine (fresh);
+        EXPECT_NEAR (engine.getOscillator (o, 0).baseFrequency / engine.getRangeFactor (o), basePitch, 0.01) << o;
+    }
 
     // And after prepareToPlay a note sounds.
     juce::MidiBuffer midi;

@@ -1,4 +1,6 @@
 #include "processor/PluginProcessor.h"
+#include "processor/state/SettingsFiles.h"
+#include "helpers/ProcessorProbe.h"
 #include "engine/blocks/EngineRandom.h"
 #include "engine/blocks/SynthEngineImpl.h"
 #include "engine/dsp/DspUnit.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <type_traits>
 
 namespace
@@ -105,13 +108,12 @@ TEST (PluginProcessorBasics, AcceptsMonoAndStereoOutputsOnly)
 TEST (PluginProcessorBasics, ConstructorLeavesTheSpecifiedStartState)
 {
     PluginProcessor p;
-    EXPECT_EQ (p.hostTempo, 120.0);
-    EXPECT_EQ (p.voiceEngine.tempo, 120.0);
+    EXPECT_EQ (ProcessorProbe::hostTempo (p), 120.0);
+    EXPECT_EQ (ProcessorProbe::engine (p).tempo, 120.0);
     EXPECT_TRUE (p.modRoutingDirty.load());
     EXPECT_TRUE (p.stateRestored.load()); // the Default preset was restored
     EXPECT_EQ (p.wrapperTypeName, "Undefined");
-    EXPECT_EQ (p.vcfFollowState, 0);
-    EXPECT_DOUBLE_EQ (p.semitoneRatio, std::pow (2.0, 1.0 / 12.0));
+    EXPECT_EQ (ProcessorProbe::senders (p).getVcfFollowState(), 0);
     EXPECT_EQ (p.navGroupIndex, -1);
     EXPECT_FALSE (p.modMatrixOpen.load());
     EXPECT_EQ (p.presetStore.parameters, &p.getValueTreeState());
@@ -142,8 +144,9 @@ TEST (PluginProcessorBasics, ListensToEveryParameter)
     EXPECT_NEAR (p.getCachedValue (FixedParam::tk_vmb_vcf1freq_s), 440.0f, 0.01f);
 
     int registered = 0;
-    for (const auto& id : p.parameterIDs)
-        registered += p.getValueTreeState().getParameter (id) != nullptr ? 1 : 0;
+    for (auto* parameter : p.getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            registered += p.getValueTreeState().getParameter (withID->paramID) == withID ? 1 : 0;
     EXPECT_EQ (registered, 306);
 }
 
@@ -160,26 +163,27 @@ TEST (PluginProcessorBasics, PrepareToPlayResendsEveryParameter)
     EXPECT_EQ (p.getCachedValue (FixedParam::tk_vmb_vco3range_s), 4.0f);
     EXPECT_TRUE (p.isTimerRunning (9));
     EXPECT_EQ (p.getTimerInterval (9), 250);
-    EXPECT_EQ (p.processSpec.sampleRate, 48000.0);
-    EXPECT_EQ (p.processSpec.maximumBlockSize, 256u);
+    EXPECT_EQ (ProcessorProbe::processSpec (p).sampleRate, 48000.0);
+    EXPECT_EQ (ProcessorProbe::processSpec (p).maximumBlockSize, 256u);
 }
 
 TEST (PluginProcessorTimers, Timer9PicksUpChangedOversamplingSettings)
 {
     PluginProcessor p;
+    auto& handOver = ProcessorProbe::handOver (p);
     p.timerCallback (9);
-    EXPECT_FALSE (p.osSettingsChanged.load());
+    EXPECT_FALSE (handOver.isOversamplingChangeRequested());
 
     osFactor.store (4.0f);
     p.timerCallback (9);
-    EXPECT_TRUE (p.osSettingsChanged.exchange (false));
-    EXPECT_EQ (p.osFactorSetting, 4.0f);
+    EXPECT_TRUE (handOver.takeOversamplingRequest());
+    EXPECT_EQ (handOver.getOsFactorSetting(), 4.0f);
     osFactor.store (2.0f);
 
     forceOsMode.store (2);
     p.timerCallback (9);
-    EXPECT_TRUE (p.osSettingsChanged.exchange (false));
-    EXPECT_EQ (p.forceOsModeSetting, 2);
+    EXPECT_TRUE (handOver.takeOversamplingRequest());
+    EXPECT_EQ (handOver.getForceOsModeSetting(), 2);
     forceOsMode.store (0);
     p.timerCallback (9);
 }
@@ -344,7 +348,7 @@ namespace
 {
     bool engineHolds (PluginProcessor& p, int note)
     {
-        return p.voiceEngine.getSynth().getImpl().getGlobalPart().getNoteStamp (note) >= 0;
+        return ProcessorProbe::engine (p).getSynth().getImpl().getGlobalPart().getNoteStamp (note) >= 0;
     }
 
     double peakOf (const juce::AudioBuffer<double>& buffer)
@@ -372,12 +376,12 @@ TEST_F (BlockProcessing, BypassedBlocksStillConsumeTheirNotes)
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 5);
     midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 6);
     EXPECT_EQ (peakOf (renderDouble (midi)), 0.0);
-    EXPECT_EQ (processor.voiceEngine.getEventCount(), 0);
+    EXPECT_EQ (ProcessorProbe::engine (processor).getEventCount(), 0);
     EXPECT_FALSE (engineHolds (processor, 60));
 
     for (int block = 0; block < 200; ++block)
         renderDouble (noteOn (40 + block % 60, block % 500));
-    EXPECT_EQ (processor.voiceEngine.getEventCount(), 0);
+    EXPECT_EQ (ProcessorProbe::engine (processor).getEventCount(), 0);
 
     setParameter (processor, tk_vmb_bypass_b, 0.0f);
     for (int block = 0; block < 20; ++block)
@@ -391,6 +395,24 @@ TEST_F (BlockProcessing, BypassedBlocksStillConsumeTheirNotes)
     for (int block = 0; block < 20; ++block)
         loudest = std::max (loudest, peakOf (renderDouble ({})));
     EXPECT_GT (loudest, 0.05);
+}
+
+// Panic from another thread only leaves a request: the engine plays on until
+// the next block, which silences every note before it renders; a note of that
+// same block still sounds.
+TEST_F (BlockProcessing, APanicFromAnotherThreadIsCarriedOutByTheNextBlock)
+{
+    setParameter (processor, tk_vmb_eg1stn_s, 1.0f);
+    renderDouble (noteOn (60, 0));
+    renderDouble ({});
+    ASSERT_TRUE (engineHolds (processor, 60));
+
+    std::thread ([this] { processor.resetVoices(); }).join();
+    EXPECT_TRUE (engineHolds (processor, 60)) << "a request only";
+
+    renderDouble (noteOn (64, 0));
+    EXPECT_FALSE (engineHolds (processor, 60));
+    EXPECT_TRUE (engineHolds (processor, 64));
 }
 
 TEST (BlockProcessingGain, OutputGainScalesTheOutput)
@@ -487,7 +509,7 @@ namespace
 
     uint64_t plateWarnings (PluginProcessor& p)
     {
-        return p.reverb.getReverbPart()->getContext().getWarningCount();
+        return ProcessorProbe::reverb (p).getReverbPart()->getContext().getWarningCount();
     }
 }
 

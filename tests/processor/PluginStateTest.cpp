@@ -78,7 +78,7 @@ TEST (PluginState, EveryParameterExtraEntryAndConnectionSurvivesARoundTrip)
     restoreState (second, block);
 
     int moved = 0;
-    for (const auto& id : first.parameterIDs)
+    for (const auto& id : parameterIDsOf (first))
     {
         EXPECT_EQ (getParameterValue (second, id), getParameterValue (first, id)) << id;
         moved += getParameterValue (second, id) != first.getValueTreeState().getParameterRange (id)

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/state/SettingsFiles.h"
+#include "helpers/ProcessorProbe.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -231,8 +232,8 @@ TEST (SettingsFiles, OnlyTheFirstProcessorOfTheProcessMigratesAndReads)
     auto one = std::make_unique<PluginProcessor>();
     const float factor = osFactor.load();
     const int mode = forceOsMode.load();
-    EXPECT_EQ (one->osFactorSetting.load(), factor);
-    EXPECT_EQ (one->forceOsModeSetting.load(), mode);
+    EXPECT_EQ (ProcessorProbe::handOver (*one).getOsFactorSetting(), factor);
+    EXPECT_EQ (ProcessorProbe::handOver (*one).getForceOsModeSetting(), mode);
 
     if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1)
     {
@@ -251,7 +252,7 @@ TEST (SettingsFiles, OnlyTheFirstProcessorOfTheProcessMigratesAndReads)
     PluginProcessor two;
     EXPECT_EQ (osFactor.load(), factor);
     EXPECT_EQ (forceOsMode.load(), mode);
-    EXPECT_EQ (two.osFactorSetting.load(), factor);
-    EXPECT_EQ (two.forceOsModeSetting.load(), mode);
+    EXPECT_EQ (ProcessorProbe::handOver (two).getOsFactorSetting(), factor);
+    EXPECT_EQ (ProcessorProbe::handOver (two).getForceOsModeSetting(), mode);
     EXPECT_TRUE (oldFolder.getChildFile ("VIMBO_Presets.settings").existsAsFile());
 }

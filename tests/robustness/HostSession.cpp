@@ -1,5 +1,6 @@
 #include "HostSession.h"
 #include "engine/blocks/SynthEngineImpl.h"
+#include "helpers/ProcessorProbe.h"
 
 #include <cmath>
 
@@ -87,7 +88,7 @@ namespace vimbo::test
 
     int HostSession::voicesWithNotes() const
     {
-        const auto& global = plugin.voiceEngine.getSynth().getImpl().getGlobalPart();
+        const auto& global = ProcessorProbe::engine (plugin).getSynth().getImpl().getGlobalPart();
         int n = 0;
         for (int v = 0; v < VoiceEngine::voiceCount; ++v)
             n += global.getVoiceNote (v) > 0 ? 1 : 0;
@@ -96,7 +97,7 @@ namespace vimbo::test
 
     int HostSession::voicesWithRunningEnvelopes() const
     {
-        const auto& impl = plugin.voiceEngine.getSynth().getImpl();
+        const auto& impl = ProcessorProbe::engine (plugin).getSynth().getImpl();
         int n = 0;
         for (int v = 0; v < VoiceEngine::voiceCount; ++v)
             n += impl.getVoice (v).isEnvelopeRunning() != 0 ? 1 : 0;

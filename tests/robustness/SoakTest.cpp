@@ -8,6 +8,7 @@
 // longer runs by hand.
 #include "HostSession.h"
 #include "helpers/Signal.h"
+#include "processor/state/SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +213,7 @@ namespace
                 osFactor.store (osFactor.load() == 4.0f ? 2.0f : 4.0f);
             else
                 session.setNormalised (tk_vmb_os_b, p.getCachedValue (FixedParam::tk_vmb_os_b) > 0.5f ? 0.0f : 1.0f);
-            p.osSettingsChanged.store (true);
+            p.timerCallback (9);   // as the settings menu's change reaches every instance
             ++stats.oversamplingSwitches;
         }
 

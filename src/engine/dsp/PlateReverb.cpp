@@ -575,7 +575,7 @@ void ReverbPart::prepare (const juce::dsp::ProcessSpec& spec)
 
 void ReverbPart::applyAmount() noexcept
 {
-    const float a = requestedAmount.load (std::memory_order_relaxed);
+    const float a = requestedAmount;
     if (a != amount || ! amountApplied)
     {
         amount = a;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 
 // One soft-saturation stage for up to two channels: the sample is mixed with
 // its shaped copy by a 50 ms linearly ramped amount. Bypassed at amount 0.
@@ -238,9 +237,8 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // The plate amount 0..100. May come from any thread: the audio thread
-    // takes it at the start of its next block.
-    void setAmount (float a) noexcept { requestedAmount.store (a, std::memory_order_relaxed); }
+    // The plate amount 0..100, taken at the start of the next process call.
+    void setAmount (float a) noexcept { requestedAmount = a; }
     float getAmount() const noexcept { return amount; }
 
     // In place; allocates nothing.
@@ -264,7 +262,7 @@ private:
     float saturatorCutoff = 15.0f;
     float amount = 0.0f;
     bool amountApplied = false;
-    std::atomic<float> requestedAmount { 0.0f };
+    float requestedAmount = 0.0f;
     std::array<R_731, 3> saturators { R_731 (&context), R_731 (&context), R_731 (&context) };
     R_724 plate { &context };
 };

@@ -172,7 +172,6 @@ int32_t VoiceEngine::prepare (double rate)
     }
     clearLostEvents();
     skipping = false;
-    resetRequested.store (false);
     return 0;
 }
 
@@ -261,16 +260,8 @@ void VoiceEngine::releaseResources()
 //==============================================================================
 void VoiceEngine::reset() noexcept
 {
-    resetRequested.store (true, std::memory_order_release);
-}
-
-void VoiceEngine::applyPendingReset() noexcept
-{
-    if (resetRequested.exchange (false, std::memory_order_acquire))
-    {
-        resetVoices();
-        dcClearPending = true;
-    }
+    resetVoices();
+    dcClearPending = true;
 }
 
 void VoiceEngine::resetVoices() noexcept
@@ -475,7 +466,6 @@ void VoiceEngine::drainNoteRing() noexcept
 //==============================================================================
 void VoiceEngine::renderBlock (double* left, double* right, bool isPlaying, int32_t n)
 {
-    applyPendingReset();
     skipping = false;
 
     outputChannels = right != nullptr ? 2 : 1;
@@ -532,8 +522,6 @@ void VoiceEngine::renderBlock (double* left, double* right, bool isPlaying, int3
 
 void VoiceEngine::skipBlock (bool isPlaying)
 {
-    applyPendingReset();
-
     if (! skipping)
     {
         // Nothing renders from here on: silence what sounds now rather than

@@ -7,7 +7,6 @@
 #include "engine/voice/VoiceOscillator.h"
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -19,8 +18,8 @@
 // per-voice oscillators and filters.
 //
 // Single-threaded: every call comes from the audio thread, or while no block
-// renders, except reset, which any thread may call (it only leaves a request
-// that the audio thread carries out at the start of its next block).
+// renders. Requests from other threads (panic among them) reach it through
+// the processor.
 class VoiceEngine
 {
 public:
@@ -57,9 +56,9 @@ public:
     // Frees the buffers; nothing may render afterwards.
     void releaseResources();
 
-    // Panic, from any thread: the next block starts with every note silenced
-    // and every voice restarted (the samples already rendered into the
-    // current internal block still play out).
+    // Panic: every note silenced and every voice restarted; the samples
+    // already rendered into the current internal block still play out, and
+    // events already handed in for the next block still take effect.
     void reset() noexcept;
 
     //==========================================================================
@@ -165,7 +164,6 @@ public:
     int32_t getPendingNotes() const noexcept { return (ringWrite - ringRead + noteRingSize) % noteRingSize; }
     int32_t getBufferedSamples() const noexcept { return bufferedSamples; }
     int32_t getSustainOn() const noexcept { return sustainOn; }
-    bool isResetRequested() const noexcept { return resetRequested.load (std::memory_order_relaxed); }
     bool isPedalDown() const noexcept { return pedalDown; }
     bool isKeyHoldOn() const noexcept { return keyHold; }
     double getRangeFactor (int32_t osc) const noexcept { return rangeFactor[osc % 3]; }
@@ -218,7 +216,6 @@ private:
         int32_t channel = -1;
     };
 
-    void applyPendingReset() noexcept;
     void resetVoices() noexcept;
     void clearNoteRing() noexcept;
     void drainNoteRing() noexcept;
@@ -342,5 +339,4 @@ private:
     double sampleRate = 44100.0;
     double largestRate = 0.0;            // the largest rate the parts are sized for
     bool skipping = false;               // the last block was skipped, not rendered
-    std::atomic<bool> resetRequested { false };
 };

@@ -40,7 +40,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     for (size_t i = 0; i < specs.size(); ++i)
     {
         const auto& spec = specs[i];
-        const float initial = cachedValue[i].load (std::memory_order_relaxed);
+        const float initial = handOver.getValue ((int) i);
         const int syncSwitch = findSyncSwitchForRate ((int) i);
         auto toText = makeValueToText (spec.valueText, this, syncSwitch);
         auto toValue = makeTextToValue (spec.textValue, this, syncSwitch);

@@ -1,5 +1,5 @@
 #include "ExtraProperties.h"
-#include "processor/PluginProcessor.h"
+#include "processor/parameters/ParameterIDs.h"
 
 namespace
 {
@@ -43,28 +43,4 @@ juce::var getExtraEntry (const juce::ValueTree& root, const juce::String& key, c
             return child.getProperty (valueProperty);
 
     return invalidValue;
-}
-
-void PluginProcessor::setExtraProperty (const juce::var& value, const juce::String& key, const juce::String& childType)
-{
-    const juce::ScopedLock lock (stateLock);
-    setExtraEntry (parameters.state, value, key, childType, &undoManager);
-}
-
-juce::var PluginProcessor::getExtraPropertyValue (const juce::String& key, const juce::String& childType) const
-{
-    const juce::ScopedLock lock (stateLock);
-    return getExtraEntry (parameters.state, key, childType);
-}
-
-const juce::String PluginProcessor::getProgramName (int index)
-{
-    if (index != 0)
-        return {};
-
-    // The preset's leaf name, as the preset browser's name bar shows it. A
-    // state that names no preset still gives the program a name.
-    const auto name = getExtraPropertyValue (tk_vmb_presetname, extraStateType).toString();
-    const auto leaf = name.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false).trim();
-    return leaf.isEmpty() || name == invalidValue ? juce::String ("Default") : leaf;
 }

@@ -1,4 +1,6 @@
+#include "PluginState.h"
 #include "processor/PluginProcessor.h"
+#include "processor/parameters/ParameterIDs.h"
 #include "processor/state/StateBlock.h"
 #include "presets/PresetFiles.h"
 
@@ -70,6 +72,26 @@ namespace
         }
     }
 
+    // After a restore every parameter holds exactly the normalised value of
+    // its restored plain value, whatever it held before: the tree skips a
+    // parameter whose plain value did not change, which would leave whatever
+    // normalised value it held (and the host reads).
+    void pushRestoredValues (juce::AudioProcessorValueTreeState& parameters)
+    {
+        for (auto* p : parameters.processor.getParameters())
+        {
+            const auto* withID = dynamic_cast<const juce::AudioProcessorParameterWithID*> (p);
+            auto* parameter = withID != nullptr ? parameters.getParameter (withID->paramID) : nullptr;
+            const auto* plain = withID != nullptr ? parameters.getRawParameterValue (withID->paramID) : nullptr;
+            if (parameter == nullptr || plain == nullptr)
+                continue;
+
+            const float normalised = parameter->convertTo0to1 (plain->load());
+            if (parameter->getValue() != normalised)
+                parameter->setValueNotifyingHost (normalised);
+        }
+    }
+
     // Sets the window size in the "EXTRA" elements of a Default preset's XML.
     void patchDefaultSize (juce::XmlElement& root, float width, float height)
     {
@@ -116,7 +138,8 @@ namespace
     }
 }
 
-void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+void PluginState::write (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& stateLock,
+                         juce::MemoryBlock& destData)
 {
     juce::ValueTree state;
     {
@@ -126,47 +149,27 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     stripTransientChildren (state);
 
     if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
-void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> PluginState::read (const void* data, int sizeInBytes)
 {
-    const auto xml = sizeInBytes > 0 ? readStateBlock (data, (size_t) sizeInBytes) : nullptr;
-
-    const juce::ScopedLock lock (stateLock);
-
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateRootType))
-    {
-        // The live tree keeps its own type, whatever case the block used.
-        xml->setTagName (stateRootType);
-        auto state = juce::ValueTree::fromXml (*xml);
-        stripTransientChildren (state);
-        removeRepeatedProperties (state);
-        sanitiseParameterValues (state, parameters);
-        parameters.replaceState (state);
-        pushRestoredValues();
-    }
-
-    rebuildModMatrixKeys (getOrCreateModMatrixTree());
-    publishModRoutes();
-    stateRestored.store (true);
+    auto xml = sizeInBytes > 0 ? readStateBlock (data, (size_t) sizeInBytes) : nullptr;
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateRootType))
+        return nullptr;
+    return xml;
 }
 
-void PluginProcessor::pushRestoredValues()
+void PluginState::replace (juce::AudioProcessorValueTreeState& parameters, juce::XmlElement& xml)
 {
-    // The tree skips a parameter whose plain value did not change, which
-    // would leave whatever normalised value it held (and the host reads).
-    for (const auto& id : parameterIDs)
-    {
-        auto* parameter = parameters.getParameter (id);
-        const auto* plain = parameters.getRawParameterValue (id);
-        if (parameter == nullptr || plain == nullptr)
-            continue;
-
-        const float normalised = parameter->convertTo0to1 (plain->load());
-        if (parameter->getValue() != normalised)
-            parameter->setValueNotifyingHost (normalised);
-    }
+    // The live tree keeps its own type, whatever case the block used.
+    xml.setTagName (stateRootType);
+    auto state = juce::ValueTree::fromXml (xml);
+    stripTransientChildren (state);
+    removeRepeatedProperties (state);
+    sanitiseParameterValues (state, parameters);
+    parameters.replaceState (state);
+    pushRestoredValues (parameters);
 }
 
 void PluginProcessor::saveDefaultSize (float width, float height)

@@ -1,8 +1,11 @@
 #include "SettingsFiles.h"
 #include "XmlText.h"
-#include "processor/PluginProcessor.h"
+#include "processor/parameters/ParameterIDs.h"
 
 #include <mutex>
+
+std::atomic<float> osFactor { 2.0f };
+std::atomic<int32_t> forceOsMode { 0 };
 
 namespace
 {
@@ -143,9 +146,8 @@ void saveForceOsModeSetting (int mode)
     writeSettingsValue (makeGlobalSettingsOptions(), forceOsModeKey, mode);
 }
 
-void PluginProcessor::runOncePerProcessSettings()
+void readSettingsOncePerProcess()
 {
-    // Instances constructed at the same time wait until each step has run once.
     static std::once_flag migrated, factorRead, modeRead;
     std::call_once (migrated, migrateSettingsFiles);
     std::call_once (factorRead, readOsFactorSetting);

@@ -2,7 +2,14 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+
+// Process-wide oversampling settings, shared by every instance: read once per
+// process from the global settings file, written by the editor's settings menu.
+extern std::atomic<float> osFactor;      // 2.0 or 4.0
+extern std::atomic<int32_t> forceOsMode; // 0 follow the parameter, 1 always on, 2 always off
 
 // Settings that hold for every instance of the current user live in
 // juce::PropertiesFile files under "Tamrisk/VIMBO" in the user's
@@ -38,6 +45,11 @@ void migrateSettingsFiles();
 // Fill the process-wide osFactor and forceOsMode from the global settings file.
 void readOsFactorSetting();
 void readForceOsModeSetting();
+
+// What the first processor of the process does: migrates the settings files,
+// then reads both oversampling settings. Later calls return at once;
+// instances constructed at the same time wait until each step has run.
+void readSettingsOncePerProcess();
 
 // What the settings menu does: store the value process-wide and write it to the
 // global settings file. Every processor's timer 9 picks it up.

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <atomic>
 #include <cmath>
 #include <complex>
-#include <thread>
 #include <vector>
 
 namespace
@@ -668,58 +666,33 @@ TEST (VoiceEngineOutput, NonFiniteVoicesDoNotLatch)
 }
 
 //==============================================================================
-// Panic from another thread is carried out by the audio thread at the start
-// of its next block: what was rendered still plays out, then silence.
-TEST (VoiceEngineReset, IsARequestThatTheNextBlockCarriesOut)
+// Panic silences every note and restarts every voice at once; what was
+// already rendered into the internal block still plays out, and events handed
+// in afterwards still take effect. (Panic from another thread reaches the
+// engine through the processor.)
+TEST (VoiceEngineReset, SilencesEveryNoteButNotWhatWasRendered)
 {
     auto engine = makeEngine();
     send (*engine, noteOn (60));
     send (*engine, noteOn (64));
     renderSamples (*engine, 110 * 44 - 24);   // leaves 24 samples waiting
     ASSERT_EQ (engine->getBufferedSamples(), 24);
+    ASSERT_TRUE (isHeld (*engine, 60));
 
-    std::thread ([&] { engine->reset(); }).join();
-    EXPECT_TRUE (engine->isResetRequested());
-    EXPECT_TRUE (isHeld (*engine, 60));
+    engine->reset();
+    EXPECT_EQ (heldCount (*engine), 0);
 
     std::vector<double> r;
     const auto out = render (*engine, {}, 480, 480, &r);
-    EXPECT_FALSE (engine->isResetRequested());
     EXPECT_EQ (heldCount (*engine), 0);
 
     EXPECT_GT (vimbo::test::peakAbs (out.data(), 24), 0.01);
     EXPECT_LT (vimbo::test::peakAbs (out.data() + 24, out.size() - 24), 1.0e-3) << "only the DC blocker's tail";
 
-    // Events of the block that carries out the reset still play.
     engine->reset();
     send (*engine, noteOn (67));
     renderSamples (*engine, 100);
     EXPECT_TRUE (isHeld (*engine, 67));
-}
-
-TEST (VoiceEngineReset, RequestsFromAnotherThreadWhileRendering)
-{
-    auto engine = makeEngine();
-    std::atomic<bool> done { false };
-    std::thread panic ([&]
-    {
-        while (! done.load())
-        {
-            engine->reset();
-            std::this_thread::yield();
-        }
-    });
-
-    std::vector<double> l (256), r (256);
-    for (int block = 0; block < 400; ++block)
-    {
-        const auto m = noteOn (40 + block % 40);
-        engine->handleMidiMessage (m.bytes, 0);
-        engine->renderBlock (l.data(), r.data(), true, 256);
-        ASSERT_TRUE (vimbo::test::allFinite (l));
-    }
-    done = true;
-    panic.join();
 }
 
 //==============================================================================

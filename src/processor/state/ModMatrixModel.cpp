@@ -1,10 +1,12 @@
-#include "processor/PluginProcessor.h"
+#include "ModMatrixModel.h"
+#include "processor/parameters/ParameterIDs.h"
+
+const juce::Identifier ModMatrixModel::treeType { "MODMATRIX" };
+const juce::Identifier ModMatrixModel::sourceEntryType { "SRC" };
+const juce::Identifier ModMatrixModel::sourceProperty { "src" };
 
 namespace
 {
-    const juce::Identifier modMatrixType { "MODMATRIX" };
-    const juce::Identifier sourceEntryType { "SRC" };
-    const juce::Identifier sourceProperty { "src" };
     const juce::Identifier lastSourceProperty { "lastSource" };
 
     juce::Identifier connectionFlag (const juce::String& targetKey)
@@ -16,57 +18,68 @@ namespace
     juce::ValueTree findSourceEntry (const juce::ValueTree& modMatrix, const juce::String& sourceKey)
     {
         for (const auto& entry : modMatrix)
-            if (entry.getProperty (sourceProperty).toString() == sourceKey)
+            if (entry.getProperty (ModMatrixModel::sourceProperty).toString() == sourceKey)
                 return entry;
         return {};
     }
 }
 
-juce::ValueTree PluginProcessor::getModMatrixTree() const
+ModMatrixModel::ModMatrixModel (juce::AudioProcessorValueTreeState& tree, juce::UndoManager* undo,
+                                juce::CriticalSection& lock, const ModTargetTable& table)
+    : parameters (tree), undoManager (undo), stateLock (lock), modTargets (table)
 {
-    return parameters.state.getChildWithName (modMatrixType);
 }
 
-juce::ValueTree PluginProcessor::getOrCreateModMatrixTree()
+bool ModMatrixModel::isInModMatrix (const juce::ValueTree& tree)
+{
+    return tree.hasType (treeType) || (tree.hasType (sourceEntryType) && tree.getParent().hasType (treeType));
+}
+
+juce::ValueTree ModMatrixModel::getTree() const
+{
+    return parameters.state.getChildWithName (treeType);
+}
+
+juce::ValueTree ModMatrixModel::getOrCreateTree()
 {
     const juce::ScopedLock lock (stateLock);
 
-    auto modMatrix = getModMatrixTree();
+    auto modMatrix = getTree();
     if (! modMatrix.isValid())
     {
-        modMatrix = juce::ValueTree (modMatrixType);
-        parameters.state.appendChild (modMatrix, &undoManager);
+        modMatrix = juce::ValueTree (treeType);
+        parameters.state.appendChild (modMatrix, undoManager);
     }
     return modMatrix;
 }
 
-void PluginProcessor::setModConnected (const juce::String& source, const juce::String& target, bool connected)
+void ModMatrixModel::setModConnected (const juce::String& source, const juce::String& target, bool connected)
 {
     const juce::ScopedLock lock (stateLock);
 
-    auto modMatrix = getOrCreateModMatrixTree();
+    auto modMatrix = getOrCreateTree();
     const auto sourceKey = makeModKey (source);
 
     auto entry = findSourceEntry (modMatrix, sourceKey);
     if (! entry.isValid())
     {
         entry = juce::ValueTree (sourceEntryType);
-        entry.setProperty (sourceProperty, sourceKey, &undoManager);
-        modMatrix.appendChild (entry, &undoManager);
+        entry.setProperty (sourceProperty, sourceKey, undoManager);
+        modMatrix.appendChild (entry, undoManager);
     }
 
-    entry.setProperty (connectionFlag (makeModKey (target)), connected, &undoManager);
+    entry.setProperty (connectionFlag (makeModKey (target)), connected, undoManager);
 }
 
-bool PluginProcessor::isModConnected (const juce::String& source, const juce::String& target) const
+bool ModMatrixModel::isModConnected (const juce::String& source, const juce::String& target) const
 {
     const juce::ScopedLock lock (stateLock);
 
-    const auto entry = findSourceEntry (getModMatrixTree(), makeModKey (source));
+    const auto entry = findSourceEntry (getTree(), makeModKey (source));
     return entry.isValid() && (bool) entry.getProperty (connectionFlag (makeModKey (target)));
 }
 
-juce::StringArray PluginProcessor::getConnectedTargetList (const juce::String& source) const
+juce::StringArray ModMatrixModel::getConnectedTargetList (const juce::String& source) const
 {
     juce::StringArray result;
     for (const auto& target : modTargets.getTargets (source))
@@ -75,7 +88,7 @@ juce::StringArray PluginProcessor::getConnectedTargetList (const juce::String& s
     return result;
 }
 
-juce::StringArray PluginProcessor::getUnconnectedTargetList (const juce::String& source) const
+juce::StringArray ModMatrixModel::getUnconnectedTargetList (const juce::String& source) const
 {
     juce::StringArray result;
     for (const auto& target : modTargets.getTargets (source))
@@ -84,14 +97,14 @@ juce::StringArray PluginProcessor::getUnconnectedTargetList (const juce::String&
     return result;
 }
 
-float PluginProcessor::getModAmount (const juce::String& source, const juce::String& target) const
+float ModMatrixModel::getModAmount (const juce::String& source, const juce::String& target) const
 {
     if (const auto* value = parameters.getRawParameterValue (makeModAmountID (source, target)))
         return value->load();
     return 0.0f;
 }
 
-juce::Array<ModTargetAmount> PluginProcessor::getSourceConnections (const juce::String& source) const
+juce::Array<ModTargetAmount> ModMatrixModel::getSourceConnections (const juce::String& source) const
 {
     juce::Array<ModTargetAmount> result;
     for (const auto& target : getConnectedTargetList (source))
@@ -99,7 +112,7 @@ juce::Array<ModTargetAmount> PluginProcessor::getSourceConnections (const juce::
     return result;
 }
 
-juce::Array<ModTargetAmount> PluginProcessor::getUnconnectedTargetAmounts (const juce::String& source) const
+juce::Array<ModTargetAmount> ModMatrixModel::getUnconnectedTargetAmounts (const juce::String& source) const
 {
     juce::Array<ModTargetAmount> result;
     for (const auto& target : getUnconnectedTargetList (source))
@@ -107,19 +120,19 @@ juce::Array<ModTargetAmount> PluginProcessor::getUnconnectedTargetAmounts (const
     return result;
 }
 
-juce::String PluginProcessor::getLastSource() const
+juce::String ModMatrixModel::getLastSource() const
 {
     const juce::ScopedLock lock (stateLock);
-    return getModMatrixTree().getProperty (lastSourceProperty).toString();
+    return getTree().getProperty (lastSourceProperty).toString();
 }
 
-void PluginProcessor::setLastSource (const juce::String& source)
+void ModMatrixModel::setLastSource (const juce::String& source)
 {
     const juce::ScopedLock lock (stateLock);
-    getOrCreateModMatrixTree().setProperty (lastSourceProperty, source, &undoManager);
+    getOrCreateTree().setProperty (lastSourceProperty, source, undoManager);
 }
 
-void PluginProcessor::rebuildModMatrixKeys (juce::ValueTree modMatrix)
+void ModMatrixModel::rebuildKeys (juce::ValueTree modMatrix)
 {
     const juce::ScopedLock lock (stateLock);
 
