@@ -15,6 +15,10 @@
 #include <optional>
 #include <vector>
 
+// Skips the test, with a message, when there is no display.
+#define VIMBO_SKIP_WITHOUT_DISPLAY() \
+    if (! ::vimbo::test::hasDisplay()) GTEST_SKIP() << "needs a display: run it under xvfb-run"
+
 namespace vimbo::test
 {
     //==========================================================================
@@ -48,6 +52,13 @@ namespace vimbo::test
     // Draws the image at a scale into a new image the way the looks draw
     // their frames (stretched), so markers can be read at that size.
     juce::Image drawScaled (const juce::Image& image, float scale);
+
+    //==========================================================================
+    // True when the process has an X display (xvfb-run gives one). Without
+    // one, components still get peers and mouse events still arrive, but
+    // keyboard focus and real windows do not: tests that need them start
+    // with VIMBO_SKIP_WITHOUT_DISPLAY().
+    bool hasDisplay() noexcept;
 
     //==========================================================================
     // Puts a component on the desktop (a real window under Xvfb) for as long

@@ -90,6 +90,7 @@ namespace
 
     TEST_F (HarnessTest, DragsWheelsAndKeysArriveThroughThePeer)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         OnDesktop desk (window);
         EventDriver events (window);
 

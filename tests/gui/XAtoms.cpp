@@ -4,12 +4,18 @@
 
 namespace vimbo::test
 {
-    // A bare X server without a window manager (Xvfb) lacks the window-manager
-    // atoms that JUCE looks up without creating them, and JUCE then sets
-    // window properties with a null atom. Creating them first, before JUCE
-    // opens its display, makes windows behave as on a desktop. The connection
-    // stays open: a bare server resets, atoms and all, when its last client
-    // leaves.
+    namespace
+    {
+        // Kept reachable for the rest of the process, so the leak checker of
+        // the sanitizer build does not count it.
+        Display* display = nullptr;
+    }
+
+    bool hasDisplay() noexcept
+    {
+        return display != nullptr;
+    }
+
     // Several test processes share one X server, and a window another one
     // just closed may still be named in a reply (JUCE's focus check walks the
     // focused window's tree). Such errors are no test's business: they are
@@ -17,13 +23,16 @@ namespace vimbo::test
     // default of ending the process.
     static int ignoreXError (Display*, XErrorEvent*) { return 0; }
 
+    // A bare X server without a window manager (Xvfb) lacks the window-manager
+    // atoms that JUCE looks up without creating them, and JUCE then sets
+    // window properties with a null atom. Creating them first, before JUCE
+    // opens its display, makes windows behave as on a desktop. The connection
+    // stays open: a bare server resets, atoms and all, when its last client
+    // leaves.
     void prepareBareXServer()
     {
         XSetErrorHandler (ignoreXError);
 
-        // Kept reachable for the rest of the process, so the leak checker of
-        // the sanitizer build does not count it.
-        static Display* display = nullptr;
         display = XOpenDisplay (nullptr);
         if (display == nullptr)
             return;
