@@ -64,12 +64,12 @@ void ParameterSenders::send (DispatchGroup group)
         case Group::vco1Wave:  sendOscillatorWave (0, P::tk_vmb_vco1wave_s); break;
         case Group::vco2Wave:  sendOscillatorWave (1, P::tk_vmb_vco2wave_s); break;
 
-        case Group::vco1ToF1: sendFilterInput (0, P::tk_vmb_vco1tof1_b); break;
-        case Group::vco1ToF2: sendFilterInput (1, P::tk_vmb_vco1tof2_b); break;
-        case Group::vco2ToF1: sendFilterInput (2, P::tk_vmb_vco2tof1_b); break;
-        case Group::vco2ToF2: sendFilterInput (3, P::tk_vmb_vco2tof2_b); break;
-        case Group::vco3ToF1: sendFilterInput (4, P::tk_vmb_vco3tof1_b); break;
-        case Group::vco3ToF2: sendFilterInput (5, P::tk_vmb_vco3tof2_b); break;
+        case Group::vco1ToF1: sendFilterInput (VoiceEngine::vco1IntoVcf1, P::tk_vmb_vco1tof1_b); break;
+        case Group::vco1ToF2: sendFilterInput (VoiceEngine::vco1IntoVcf2, P::tk_vmb_vco1tof2_b); break;
+        case Group::vco2ToF1: sendFilterInput (VoiceEngine::vco2IntoVcf1, P::tk_vmb_vco2tof1_b); break;
+        case Group::vco2ToF2: sendFilterInput (VoiceEngine::vco2IntoVcf2, P::tk_vmb_vco2tof2_b); break;
+        case Group::vco3ToF1: sendFilterInput (VoiceEngine::vco3IntoVcf1, P::tk_vmb_vco3tof1_b); break;
+        case Group::vco3ToF2: sendFilterInput (VoiceEngine::vco3IntoVcf2, P::tk_vmb_vco3tof2_b); break;
 
         case Group::fm:         sendFm(); break;
         case Group::vco2Mode:   sendVco2Mode(); break;
@@ -150,6 +150,7 @@ void ParameterSenders::sendFilterInput (int32_t input, int toggle)
 
 void ParameterSenders::sendFm()
 {
+    // The FM switch's positions are the engine's FM modes (exponential, linear).
     const float amount = enabled (fmAmountKnob) ? shapeCurve (value (P::tk_vmb_vco1amtfm_s)) : 0.0f;
     engine.setOscillatorRouting (choice (P::tk_vmb_vco1fm_s), (double) amount);
 }
@@ -212,7 +213,7 @@ void ParameterSenders::sendVcf1()
     const int mode = choice (P::tk_vmb_vcf1tof2_s);
     if (mode == 2)
     {
-        engine.setFilterInputRouting (6, 1);
+        engine.setFilterInputRouting (VoiceEngine::vcf1IntoVcf2, 1);
         vcfFollowState = 0;
         engine.setVcf2Follow (0);
     }
@@ -223,13 +224,13 @@ void ParameterSenders::sendVcf1()
             vcfFollowState = 1;
             engine.setVcf2Follow (1);
         }
-        engine.setFilterInputRouting (6, 0);
+        engine.setFilterInputRouting (VoiceEngine::vcf1IntoVcf2, 0);
     }
     else
     {
         vcfFollowState = 0;
         engine.setVcf2Follow (0);
-        engine.setFilterInputRouting (6, 0);
+        engine.setFilterInputRouting (VoiceEngine::vcf1IntoVcf2, 0);
     }
 }
 
@@ -310,7 +311,7 @@ void ParameterSenders::sendPlayMode()
         levelDb = -5.0f;
     const float level = levelDb > -100.0f ? std::pow (10.0f, 0.05f * levelDb) : 0.0f;
 
-    engine.setPlayMode (playing == 0.0f ? 2 : 3, truncated (unison) + 1, (double) level);
+    engine.setPlayMode (playing == 0.0f ? VoiceEngine::monoMode : VoiceEngine::polyMode, truncated (unison) + 1, (double) level);
     sendVco2Retrigger();
 }
 

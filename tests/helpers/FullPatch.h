@@ -78,7 +78,7 @@ namespace vimbo::test
             route (engine, 4, levelPath, 0, 0, 1.0f);
         if (options.serialFilters)
         {
-            engine.setFilterInputRouting (6, 1);   // VCF1 into VCF2, VCF2 into the output mixes
+            engine.setFilterInputRouting (VoiceEngine::vcf1IntoVcf2, 1);   // VCF1 into VCF2, VCF2 into the output mixes
             engine.setVcf2Follow (1);
         }
         else

@@ -1,9 +1,10 @@
 #include "SynthEngine.h"
 #include "SynthEngineImpl.h"
+#include "EngineNumbering.h"
 
 namespace
 {
-    constexpr int32_t routeAboveSource = 42;   // addresses the source one port count above its id
+    constexpr int32_t routeAboveSource = EngineTarget::vcaOut;   // addresses the source one port count above its id
 
     uint32_t routeOffset (int target, int offset) noexcept
     {

@@ -10,6 +10,9 @@ namespace
     constexpr int32_t noteEventMark = -1;   // eventSustain of a note event
     constexpr float controllerScale = 1.0f / 127.0f;
 
+    namespace S = EngineSource;
+    namespace T = EngineTarget;
+
     // The rows of the fixed per-voice patch: engine target, engine source,
     // route class and which amount the route gets.
     enum class PatchAmount { none, one, keyboard, pitchBend, filterEnvelope, keyTracking, level };
@@ -25,34 +28,36 @@ namespace
     };
 
     constexpr PatchRow fixedPatch[] = {
-        { 8, 12, 2, PatchAmount::keyboard, PatchFlag::none },          // keyboard pitch into VCO1
-        { 21, 12, 2, PatchAmount::keyboard, PatchFlag::none },         // ... VCO3
-        { 15, 12, 2, PatchAmount::keyboard, PatchFlag::vco2KeyTrack }, // ... VCO2
-        { 8, 17, 2, PatchAmount::pitchBend, PatchFlag::none },         // pitch bend into VCO1
-        { 21, 17, 2, PatchAmount::pitchBend, PatchFlag::none },
-        { 15, 17, 2, PatchAmount::pitchBend, PatchFlag::none },
-        { 23, 5, 0, PatchAmount::one, PatchFlag::none },               // VCO1 into its level path
-        { 24, 7, 0, PatchAmount::one, PatchFlag::none },               // VCO3 into its level path
-        { 19, 8, 0, PatchAmount::none, PatchFlag::none },              // VCO1 sync into VCO2
-        { 25, 6, 0, PatchAmount::one, PatchFlag::none },               // VCO2 into its level path
-        { 26, 6, 0, PatchAmount::one, PatchFlag::none },               // VCO2 into the FM path
-        { 37, 3, 1, PatchAmount::one, PatchFlag::none },               // EG2 into the VCF1 envelope path
-        { 1, 28, 1, PatchAmount::filterEnvelope, PatchFlag::none },    // ... into VCF1 cutoff
-        { 38, 3, 1, PatchAmount::one, PatchFlag::none },               // EG2 into the VCF2 envelope path
-        { 5, 29, 1, PatchAmount::filterEnvelope, PatchFlag::none },    // ... into VCF2 cutoff
-        { 1, 27, 2, PatchAmount::keyTracking, PatchFlag::none },       // key tracking into VCF1 cutoff
-        { 5, 27, 2, PatchAmount::keyTracking, PatchFlag::none },       // ... VCF2 cutoff
-        { 0, 19, 0, PatchAmount::level, PatchFlag::vco1ToVcf1 },       // VCO1 level path into VCF1
-        { 0, 21, 0, PatchAmount::level, PatchFlag::vco3ToVcf1 },       // VCO3 ...
-        { 0, 20, 0, PatchAmount::level, PatchFlag::vco2ToVcf1 },       // VCO2 ...
-        { 27, 10, 0, PatchAmount::one, PatchFlag::none },              // VCF1 into the left output mix
-        { 30, 10, 0, PatchAmount::one, PatchFlag::vcf1ToOutput },      // ... and the right one
+        { T::vco1Pitch,        S::keyboard,         RouteClass::bipolar,  PatchAmount::keyboard,       PatchFlag::none },         // keyboard pitch into VCO1
+        { T::vco3Pitch,        S::keyboard,         RouteClass::bipolar,  PatchAmount::keyboard,       PatchFlag::none },         // ... VCO3
+        { T::vco2Pitch,        S::keyboard,         RouteClass::bipolar,  PatchAmount::keyboard,       PatchFlag::vco2KeyTrack }, // ... VCO2
+        { T::vco1Pitch,        S::pitchBend,        RouteClass::bipolar,  PatchAmount::pitchBend,      PatchFlag::none },         // pitch bend into VCO1
+        { T::vco3Pitch,        S::pitchBend,        RouteClass::bipolar,  PatchAmount::pitchBend,      PatchFlag::none },
+        { T::vco2Pitch,        S::pitchBend,        RouteClass::bipolar,  PatchAmount::pitchBend,      PatchFlag::none },
+        { T::vco1LevelPath,    S::vco1,             RouteClass::signal,   PatchAmount::one,            PatchFlag::none },         // VCO1 into its level path
+        { T::vco3LevelPath,    S::vco3,             RouteClass::signal,   PatchAmount::one,            PatchFlag::none },         // VCO3 into its level path
+        { T::vco2SyncIn,       S::vco1Sync,         RouteClass::signal,   PatchAmount::none,           PatchFlag::none },         // VCO1 sync into VCO2
+        { T::vco2LevelPath,    S::vco2,             RouteClass::signal,   PatchAmount::one,            PatchFlag::none },         // VCO2 into its level path
+        { T::fmPath,           S::vco2,             RouteClass::signal,   PatchAmount::one,            PatchFlag::none },         // VCO2 into the FM path
+        { T::vcf1EnvelopePath, S::eg2,              RouteClass::unipolar, PatchAmount::one,            PatchFlag::none },         // EG2 into the VCF1 envelope path
+        { T::vcf1Cutoff,       S::vcf1EnvelopePath, RouteClass::unipolar, PatchAmount::filterEnvelope, PatchFlag::none },         // ... into VCF1 cutoff
+        { T::vcf2EnvelopePath, S::eg2,              RouteClass::unipolar, PatchAmount::one,            PatchFlag::none },         // EG2 into the VCF2 envelope path
+        { T::vcf2Cutoff,       S::vcf2EnvelopePath, RouteClass::unipolar, PatchAmount::filterEnvelope, PatchFlag::none },         // ... into VCF2 cutoff
+        { T::vcf1Cutoff,       S::keyTrack,         RouteClass::bipolar,  PatchAmount::keyTracking,    PatchFlag::none },         // key tracking into VCF1 cutoff
+        { T::vcf2Cutoff,       S::keyTrack,         RouteClass::bipolar,  PatchAmount::keyTracking,    PatchFlag::none },         // ... VCF2 cutoff
+        { T::vcf1Audio,        S::vco1Level,        RouteClass::signal,   PatchAmount::level,          PatchFlag::vco1ToVcf1 },   // VCO1 level path into VCF1
+        { T::vcf1Audio,        S::vco3Level,        RouteClass::signal,   PatchAmount::level,          PatchFlag::vco3ToVcf1 },   // VCO3 ...
+        { T::vcf1Audio,        S::vco2Level,        RouteClass::signal,   PatchAmount::level,          PatchFlag::vco2ToVcf1 },   // VCO2 ...
+        { T::leftMixVcf1,      S::vcf1,             RouteClass::signal,   PatchAmount::one,            PatchFlag::none },         // VCF1 into the left output mix
+        { T::rightMixVcf1,     S::vcf1,             RouteClass::signal,   PatchAmount::one,            PatchFlag::vcf1ToOutput }, // ... and the right one
     };
 
     // Engine targets the voice engine's own oscillators and filters answer.
     bool isLocalTarget (int32_t target) noexcept
     {
-        return (target >= 0 && target <= 22 && target != 3 && target != 7) || target == 61;
+        return (target >= T::vcf1Audio && target <= T::vco3Direct && target != T::vcf1EnvelopeAmount
+                && target != T::vcf2EnvelopeAmount)
+               || target == T::allPitches;
     }
 
     bool isFinite (double x) noexcept { return std::isfinite (x); }
@@ -673,8 +678,8 @@ void VoiceEngine::renderInternalBlock (double* left, double* right, const Displa
     runVoices();
 
     // Display taps of voice 0.
-    const PortRecord* lfo1 = synth->peekOutput (25, 0);
-    const PortRecord* lfo2 = synth->peekOutput (26, 0);
+    const PortRecord* lfo1 = synth->peekOutput (S::lfo1, 0);
+    const PortRecord* lfo2 = synth->peekOutput (S::lfo2, 0);
     const float* taps[5] = { vco1[0]->getMainBuffer(), vco2[0]->getMainBuffer(), vco3[0]->getMainBuffer(),
                              lfo1 != nullptr ? lfo1->buffer : nullptr, lfo2 != nullptr ? lfo2->buffer : nullptr };
     for (size_t k = 0; k < displays.size(); ++k)
@@ -778,14 +783,14 @@ const PortRecord* VoiceEngine::getSourceRecord (int32_t source, int32_t voice)
     const auto v = (size_t) (voice & 15);
     switch (source)
     {
-        case 5:  return vco1[v]->takeMainOutput();
-        case 6:  return vco2[v]->takeMainOutput();
-        case 7:  return vco3[v]->takeMainOutput();
-        case 8:  return vco1[v]->takeSyncOutput();
-        case 9:  return vco2[v]->takeSyncOutput();
-        case 10: return vcf1[v]->takeOutput();
-        case 11: return vcf2[v]->takeOutput();
-        default: return synth->getOutput (source, voice);
+        case S::vco1:     return vco1[v]->takeMainOutput();
+        case S::vco2:     return vco2[v]->takeMainOutput();
+        case S::vco3:     return vco3[v]->takeMainOutput();
+        case S::vco1Sync: return vco1[v]->takeSyncOutput();
+        case S::vco2Sync: return vco2[v]->takeSyncOutput();
+        case S::vcf1:     return vcf1[v]->takeOutput();
+        case S::vcf2:     return vcf2[v]->takeOutput();
+        default:          return synth->getOutput (source, voice);
     }
 }
 
@@ -794,41 +799,41 @@ void VoiceEngine::releaseSource (int32_t source, int32_t voice)
     const auto v = (size_t) (voice & 15);
     switch (source)
     {
-        case 5:  vco1[v]->giveBackMainOutput(); break;
-        case 6:  vco2[v]->giveBackMainOutput(); break;
-        case 7:  vco3[v]->giveBackMainOutput(); break;
-        case 8:  vco1[v]->giveBackSyncOutput(); break;
-        case 9:  vco2[v]->giveBackSyncOutput(); break;
-        case 10: vcf1[v]->giveBackOutput(); break;
-        case 11: vcf2[v]->giveBackOutput(); break;
-        default: synth->releaseSource (source, voice); break;
+        case S::vco1:     vco1[v]->giveBackMainOutput(); break;
+        case S::vco2:     vco2[v]->giveBackMainOutput(); break;
+        case S::vco3:     vco3[v]->giveBackMainOutput(); break;
+        case S::vco1Sync: vco1[v]->giveBackSyncOutput(); break;
+        case S::vco2Sync: vco2[v]->giveBackSyncOutput(); break;
+        case S::vcf1:     vcf1[v]->giveBackOutput(); break;
+        case S::vcf2:     vcf2[v]->giveBackOutput(); break;
+        default:          synth->releaseSource (source, voice); break;
     }
 }
 
-// The list behind a local target (61, the three pitch lists together, has
-// none of its own).
+// The list behind a local target (allPitches, the three pitch lists
+// together, has none of its own).
 ModInput* VoiceEngine::localInput (int32_t target, int32_t voice) noexcept
 {
     const auto v = (size_t) (voice & 15);
     switch (target)
     {
-        case 0:  return &vcf1[v]->audioIn;
-        case 1:  return &vcf1[v]->cutoffIn;
-        case 2:  return &vcf1[v]->resonanceIn;
-        case 4:  return &vcf2[v]->audioIn;
-        case 5:  return &vcf2[v]->cutoffIn;
-        case 6:  return &vcf2[v]->resonanceIn;
-        case 8:  return &vco1[v]->pitchInput;
-        case 9:  return &vco1[v]->linearFmInput;
-        case 10: return &vco1[v]->pwmInput;
-        case 11: return &vco1[v]->waveInput;
-        case 12: return &vco1[v]->amplitudeInput;
-        case 15: return &vco2[v]->pitchInput;
-        case 16: return &vco2[v]->pwmInput;
-        case 17: return &vco2[v]->waveInput;
-        case 18: return &vco2[v]->amplitudeInput;
-        case 21: return &vco3[v]->pitchInput;
-        default: return nullptr;
+        case T::vcf1Audio:       return &vcf1[v]->audioIn;
+        case T::vcf1Cutoff:      return &vcf1[v]->cutoffIn;
+        case T::vcf1Resonance:   return &vcf1[v]->resonanceIn;
+        case T::vcf2Audio:       return &vcf2[v]->audioIn;
+        case T::vcf2Cutoff:      return &vcf2[v]->cutoffIn;
+        case T::vcf2Resonance:   return &vcf2[v]->resonanceIn;
+        case T::vco1Pitch:       return &vco1[v]->pitchInput;
+        case T::vco1LinearFm:    return &vco1[v]->linearFmInput;
+        case T::vco1Pwm:         return &vco1[v]->pwmInput;
+        case T::vco1Wave:        return &vco1[v]->waveInput;
+        case T::vco1Amplitude:   return &vco1[v]->amplitudeInput;
+        case T::vco2Pitch:       return &vco2[v]->pitchInput;
+        case T::vco2Pwm:         return &vco2[v]->pwmInput;
+        case T::vco2Wave:        return &vco2[v]->waveInput;
+        case T::vco2Amplitude:   return &vco2[v]->amplitudeInput;
+        case T::vco3Pitch:       return &vco3[v]->pitchInput;
+        default:                 return nullptr;
     }
 }
 
@@ -849,7 +854,7 @@ void VoiceEngine::connectRoute (int32_t target, int32_t source, int32_t extra, c
     const auto id = (uint32_t) (source + extra);
     const auto kind = (uint32_t) routeClass;
 
-    if (target == 61)
+    if (target == T::allPitches)
     {
         for (auto* bank : { &vco1, &vco2, &vco3 })
             (*bank)[v]->addInput (VoiceOscillator::pitchInputKind, record, id + (uint32_t) portCount, kind);
@@ -857,10 +862,10 @@ void VoiceEngine::connectRoute (int32_t target, int32_t source, int32_t extra, c
     }
 
     // Only VCO1 and VCO2 have a sync input; it keeps sync records only. The
-    // direct inputs (14, 20, 22) have no reader and take nothing.
-    if (target == 13 || target == 19)
+    // direct inputs have no reader and take nothing.
+    if (target == T::vco1SyncIn || target == T::vco2SyncIn)
     {
-        (target == 13 ? vco1 : vco2)[v]->addInput (VoiceOscillator::syncInputKind, record, id, kind);
+        (target == T::vco1SyncIn ? vco1 : vco2)[v]->addInput (VoiceOscillator::syncInputKind, record, id, kind);
         return;
     }
 
@@ -877,7 +882,7 @@ void VoiceEngine::setRouteAmount (int32_t target, int32_t source, int32_t extra,
     }
 
     const auto id = (uint32_t) (source + extra);
-    if (target == 61)
+    if (target == T::allPitches)
     {
         for (int32_t osc = 0; osc < 3; ++osc)
             getOscillator (osc, voice).pitchInput.setAmount (id + (uint32_t) portCount, amount);
@@ -897,16 +902,16 @@ void VoiceEngine::disconnectRoute (int32_t target, int32_t source, int32_t extra
     }
 
     const auto id = (uint32_t) (source + extra);
-    if (target == 61)
+    if (target == T::allPitches)
     {
         for (int32_t osc = 0; osc < 3; ++osc)
             getOscillator (osc, voice).pitchInput.disconnect (id + (uint32_t) portCount);
         return;
     }
 
-    if (target == 13 || target == 19)
+    if (target == T::vco1SyncIn || target == T::vco2SyncIn)
     {
-        (target == 13 ? vco1 : vco2)[(size_t) (voice & 15)]->clearSyncInput();
+        (target == T::vco1SyncIn ? vco1 : vco2)[(size_t) (voice & 15)]->clearSyncInput();
         return;
     }
 

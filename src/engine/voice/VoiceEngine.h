@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/EngineNumbering.h"
 #include "engine/blocks/NoteEvent.h"
 #include "engine/blocks/PortModel.h"
 #include "engine/blocks/SynthEngine.h"
@@ -122,6 +123,17 @@ public:
     static int32_t matrixTargetToEngine (int32_t matrixTarget) noexcept;
 
     //==========================================================================
+    // What setFilterInputRouting joins: an oscillator into a filter, or VCF1
+    // into VCF2 (the filters in series).
+    enum FilterInput : int32_t
+    {
+        vco1IntoVcf1, vco1IntoVcf2, vco2IntoVcf1, vco2IntoVcf2, vco3IntoVcf1, vco3IntoVcf2, vcf1IntoVcf2
+    };
+    // setOscillatorRouting's FM: VCO2 into VCO1's pitch, or into its linear-FM input.
+    enum FmMode : int32_t { exponentialFm = 0, linearFm = 1 };
+    // The play modes of setPlayMode that the instrument uses.
+    enum PlayMode : int32_t { monoMode = 2, polyMode = 3 };
+
     // Parameter setters (osc 0..2 is VCO1..VCO3, filter 0..1 is VCF1, VCF2).
     // Each acts on all 16 voices and forwards what the block engine needs; a
     // choice or index outside its range changes nothing.
@@ -137,9 +149,9 @@ public:
     void setOscillatorMode (int32_t osc, int32_t sync, int32_t retrigger);  // VCO2 and VCO3 only
     void setOscillatorWidth (int32_t osc, double width);
     void setOscillatorWave (int32_t osc, double wave);
-    void setOscillatorRouting (int32_t fmMode, double fmAmount);   // 0 exponential, 1 linear FM
+    void setOscillatorRouting (int32_t fmMode, double fmAmount);   // an FmMode
     void setVco2KeyOff (bool on);
-    void setFilterInputRouting (int32_t index, int32_t on);        // 0..5 oscillator to filter, 6 serial
+    void setFilterInputRouting (int32_t index, int32_t on);        // a FilterInput
     void setFilterParams (int32_t filter, int32_t type, double cutoff, double resonance, double keyTrack,
                           double envAmount, double pan);
     void setVcf2Follow (int32_t on);

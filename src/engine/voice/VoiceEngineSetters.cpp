@@ -7,13 +7,25 @@ namespace
 {
     constexpr double semitone = 1.059463094;
 
+    namespace S = EngineSource;
+    namespace T = EngineTarget;
+
     // Matrix route index to engine source / target (-1: no route).
     constexpr int32_t engineSources[VoiceEngine::matrixSourceCount] {
-        -1, 2, 3, 4, 13, 14, 12, 15, 16, 17, 5, 6, 7, 23, 25, 24, 26, 27, 30, 31
+        -1, S::eg1, S::eg2, S::eg3, S::velocity, S::aftertouch, S::keyboard, S::modWheel, S::expression,
+        S::pitchBend, S::vco1, S::vco2, S::vco3, S::noise, S::lfo1, S::arpeggiator, S::lfo2, S::keyTrack,
+        S::breath, S::polyAftertouch
     };
     constexpr int32_t engineTargets[VoiceEngine::matrixTargetCount] {
-        -1, 8,  10, 11, 33, 15, 16, 17, 34, 35, 36, 1,  2,  5,  6,  9,  39, 40, 41, 42, 12, 18,
-        43, 44, 45, 46, 47, 48, 49, 50, 3,  7,  51, 52, 54, 53, 55, 56, 57, 21, 58, 59, 60, 61
+        -1,                 T::vco1Pitch,      T::vco1Pwm,          T::vco1Wave,       T::vco1Gain,
+        T::vco2Pitch,       T::vco2Pwm,        T::vco2Wave,         T::vco2Gain,       T::vco3Gain,
+        T::noiseLevel,      T::vcf1Cutoff,     T::vcf1Resonance,    T::vcf2Cutoff,     T::vcf2Resonance,
+        T::vco1LinearFm,    T::vcf1Pan,        T::vcf2Pan,          T::noisePan,       T::vcaOut,
+        T::vco1Amplitude,   T::vco2Amplitude,  T::lfo1Amplitude,    T::lfo2Amplitude,  T::noiseLowpass,
+        T::noiseHighpass,   T::fmAmount,       T::eg1Amplitude,     T::eg2Amplitude,   T::eg3Amplitude,
+        T::vcf1EnvelopeAmount, T::vcf2EnvelopeAmount, T::lfo1Rate,  T::lfo2Rate,       T::noiseHighpassQ,
+        T::noiseLowpassQ,   T::eg1Attack,      T::eg2Attack,        T::eg3Attack,      T::vco3Pitch,
+        T::eg1Decay,        T::eg2Decay,       T::eg3Decay,         T::allPitches
     };
 
     // How the reading object shapes a matrix route's value, by engine source.
@@ -21,24 +33,20 @@ namespace
     {
         switch (source)
         {
-            case 2: case 3: case 4: case 13: case 14: case 15: case 16: case 24: case 30: case 31:
-                return 1;
-            case 5: case 12: case 17: case 23: case 25: case 26: case 27:
-                return 2;
+            case S::eg1: case S::eg2: case S::eg3: case S::velocity: case S::aftertouch: case S::modWheel:
+            case S::expression: case S::arpeggiator: case S::breath: case S::polyAftertouch:
+                return RouteClass::unipolar;
+            case S::vco1: case S::keyboard: case S::pitchBend: case S::noise: case S::lfo1: case S::lfo2:
+            case S::keyTrack:
+                return RouteClass::bipolar;
             default:
-                return 0;
+                return RouteClass::signal;
         }
     }
 
     constexpr double rangeFactors[] { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0 };
     constexpr double unisonWeights[] { 1.0, 0.92, 0.84, 0.96, 0.88, 0.76, 0.94, 0.82 };
 
-    // Engine sources and targets of the setters' own routes.
-    constexpr int32_t keyboardSource = 12, pitchBendSource = 17, fmPathSource = 22, keyTrackSource = 27;
-    constexpr int32_t vcf1Output = 10, vcf2Output = 11;
-    constexpr int32_t vco1Pitch = 8, vco1LinearFm = 9, vco2Pitch = 15, vco3Pitch = 21;
-    constexpr int32_t vcf1Input = 0, vcf2Input = 4;
-    constexpr int32_t vcf1MixLeft = 27, vcf2MixLeft = 28, vcf1MixRight = 30, vcf2MixRight = 31;
     constexpr float pitchRouteScale = 48.0f;
 
     bool validOsc (int32_t osc) noexcept { return osc >= 0 && osc < 3; }
@@ -60,9 +68,15 @@ float VoiceEngine::scaleModAmount (int32_t engineTarget, float amount) const
     double factor = 1.0;
     switch (engineTarget)
     {
-        case 1: case 5: case 45: case 46:                 factor = 96.0; break;
-        case 8: case 15: case 21: case 51: case 52: case 61: factor = 48.0; break;
-        case 10: case 16:                                 factor = 0.5; break;
+        case T::vcf1Cutoff: case T::vcf2Cutoff: case T::noiseLowpass: case T::noiseHighpass:
+            factor = 96.0;
+            break;
+        case T::vco1Pitch: case T::vco2Pitch: case T::vco3Pitch: case T::lfo1Rate: case T::lfo2Rate: case T::allPitches:
+            factor = 48.0;
+            break;
+        case T::vco1Pwm: case T::vco2Pwm:
+            factor = 0.5;
+            break;
         default:                                          break;
     }
     return (float) ((double) amount * factor);
@@ -236,8 +250,8 @@ void VoiceEngine::setPlayMode (int32_t mode, int32_t perNote, double level)
 void VoiceEngine::setPitchBendRange (float semitones)
 {
     for (int32_t v = 0; v < voiceCount; ++v)
-        for (const int32_t target : { vco1Pitch, vco2Pitch, vco3Pitch })
-            setRouteAmount (target, pitchBendSource, 0, semitones, v);
+        for (const int32_t target : { T::vco1Pitch, T::vco2Pitch, T::vco3Pitch })
+            setRouteAmount (target, S::pitchBend, 0, semitones, v);
 }
 
 void VoiceEngine::setOscillatorLevel (int32_t osc, double dB)
@@ -288,25 +302,25 @@ void VoiceEngine::setOscillatorWave (int32_t osc, double wave)
 void VoiceEngine::setOscillatorRouting (int32_t fmMode, double fmAmount)
 {
     synth->setOscillatorRouting (fmMode, fmAmount);
-    if (fmMode != 0 && fmMode != 1)
+    if (fmMode != exponentialFm && fmMode != linearFm)
         return;
 
-    const bool exponential = fmMode == 0;
+    const bool exponential = fmMode == exponentialFm;
     int32_t& wanted = exponential ? fmExpConnected : fmLinConnected;
     int32_t& other = exponential ? fmLinConnected : fmExpConnected;
-    const int32_t target = exponential ? vco1Pitch : vco1LinearFm;
+    const int32_t target = exponential ? T::vco1Pitch : T::vco1LinearFm;
 
     if (wanted == 0)
     {
-        connectOnAllVoices (target, fmPathSource, 2, pitchRouteScale);
+        connectOnAllVoices (target, S::fmPath, RouteClass::bipolar, pitchRouteScale);
         wanted = 1;
     }
     for (int32_t v = 0; v < voiceCount; ++v)
-        setRouteAmount (target, fmPathSource, 0, pitchRouteScale, v);
+        setRouteAmount (target, S::fmPath, 0, pitchRouteScale, v);
 
     if (other != 0)
     {
-        disconnectOnAllVoices (exponential ? vco1LinearFm : vco1Pitch, fmPathSource);
+        disconnectOnAllVoices (exponential ? T::vco1LinearFm : T::vco1Pitch, S::fmPath);
         other = 0;
     }
 }
@@ -323,12 +337,12 @@ void VoiceEngine::setVco2KeyOff (bool on)
 
     if (on && vco2KeyTrack != 0)
     {
-        disconnectOnAllVoices (vco2Pitch, keyboardSource);
+        disconnectOnAllVoices (T::vco2Pitch, S::keyboard);
         vco2KeyTrack = 0;
     }
     else if (! on && vco2KeyTrack == 0)
     {
-        connectOnAllVoices (vco2Pitch, keyboardSource, 2, pitchRouteScale);
+        connectOnAllVoices (T::vco2Pitch, S::keyboard, RouteClass::bipolar, pitchRouteScale);
         vco2KeyTrack = 1;
     }
 }
@@ -341,35 +355,35 @@ void VoiceEngine::setFilterInputRouting (int32_t index, int32_t on)
         int32_t VoiceEngine::*flag;
     };
     static constexpr OscillatorRoute routes[] {
-        { vcf1Input, 19, &VoiceEngine::vco1ToVcf1 }, { vcf2Input, 19, &VoiceEngine::vco1ToVcf2 },
-        { vcf1Input, 20, &VoiceEngine::vco2ToVcf1 }, { vcf2Input, 20, &VoiceEngine::vco2ToVcf2 },
-        { vcf1Input, 21, &VoiceEngine::vco3ToVcf1 }, { vcf2Input, 21, &VoiceEngine::vco3ToVcf2 },
+        { T::vcf1Audio, S::vco1Level, &VoiceEngine::vco1ToVcf1 }, { T::vcf2Audio, S::vco1Level, &VoiceEngine::vco1ToVcf2 },
+        { T::vcf1Audio, S::vco2Level, &VoiceEngine::vco2ToVcf1 }, { T::vcf2Audio, S::vco2Level, &VoiceEngine::vco2ToVcf2 },
+        { T::vcf1Audio, S::vco3Level, &VoiceEngine::vco3ToVcf1 }, { T::vcf2Audio, S::vco3Level, &VoiceEngine::vco3ToVcf2 },
     };
 
-    if (index < 0 || index > 6)
+    if (index < vco1IntoVcf1 || index > vcf1IntoVcf2)
         return;
 
     const auto level = (float) routeLevel;
     auto connectVcf1Output = [&]
     {
-        connectOnAllVoices (vcf1MixLeft, vcf1Output, 0, level);
-        connectOnAllVoices (vcf1MixRight, vcf1Output, 0, level);
+        connectOnAllVoices (T::leftMixVcf1, S::vcf1, RouteClass::signal, level);
+        connectOnAllVoices (T::rightMixVcf1, S::vcf1, RouteClass::signal, level);
         vcf1ToOutput = 1;
     };
     auto disconnectVcf1Output = [&]
     {
-        disconnectOnAllVoices (vcf1MixLeft, vcf1Output);
-        disconnectOnAllVoices (vcf1MixRight, vcf1Output);
+        disconnectOnAllVoices (T::leftMixVcf1, S::vcf1);
+        disconnectOnAllVoices (T::rightMixVcf1, S::vcf1);
         vcf1ToOutput = 0;
     };
 
-    if (index < 6)
+    if (index != vcf1IntoVcf2)
     {
         const auto& route = routes[index];
         int32_t& flag = this->*route.flag;
         if (on != 0 && flag == 0)
         {
-            connectOnAllVoices (route.target, route.source, 0, level);
+            connectOnAllVoices (route.target, route.source, RouteClass::signal, level);
             flag = 1;
         }
         else if (on == 0 && flag != 0)
@@ -385,7 +399,7 @@ void VoiceEngine::setFilterInputRouting (int32_t index, int32_t on)
             disconnectVcf1Output();
         if (vcf1ToVcf2 == 0)
         {
-            connectOnAllVoices (vcf2Input, vcf1Output, 0, level);
+            connectOnAllVoices (T::vcf2Audio, S::vcf1, RouteClass::signal, level);
             vcf1ToVcf2 = 1;
         }
     }
@@ -393,7 +407,7 @@ void VoiceEngine::setFilterInputRouting (int32_t index, int32_t on)
     {
         if (vcf1ToVcf2 != 0)
         {
-            disconnectOnAllVoices (vcf2Input, vcf1Output);
+            disconnectOnAllVoices (T::vcf2Audio, S::vcf1);
             vcf1ToVcf2 = 0;
         }
         if (vcf1ToOutput == 0)
@@ -404,14 +418,14 @@ void VoiceEngine::setFilterInputRouting (int32_t index, int32_t on)
     const bool vcf2Fed = vco1ToVcf2 != 0 || vco2ToVcf2 != 0 || vco3ToVcf2 != 0 || vcf1ToVcf2 != 0;
     if (vcf2Fed && vcf2ToOutput == 0)
     {
-        connectOnAllVoices (vcf2MixLeft, vcf2Output, 0, level);
-        connectOnAllVoices (vcf2MixRight, vcf2Output, 0, level);
+        connectOnAllVoices (T::leftMixVcf2, S::vcf2, RouteClass::signal, level);
+        connectOnAllVoices (T::rightMixVcf2, S::vcf2, RouteClass::signal, level);
         vcf2ToOutput = 1;
     }
     else if (! vcf2Fed && vcf2ToOutput != 0)
     {
-        disconnectOnAllVoices (vcf2MixLeft, vcf2Output);
-        disconnectOnAllVoices (vcf2MixRight, vcf2Output);
+        disconnectOnAllVoices (T::leftMixVcf2, S::vcf2);
+        disconnectOnAllVoices (T::rightMixVcf2, S::vcf2);
         vcf2ToOutput = 0;
     }
 
@@ -436,13 +450,13 @@ void VoiceEngine::setFilterParams (int32_t filter, int32_t type, double cutoff, 
     (filter == 0 ? vcf1Cutoff : vcf2Cutoff) = cutoff;
     synth->setFilterControl (filter, type, cutoff, resonance, keyTrack, envAmount, pan);
 
-    const int32_t cutoffTarget = filter == 0 ? 1 : 5;
-    const int32_t envelopePath = filter == 0 ? 28 : 29;
+    const int32_t cutoffTarget = filter == 0 ? T::vcf1Cutoff : T::vcf2Cutoff;
+    const int32_t envelopePath = filter == 0 ? S::vcf1EnvelopePath : S::vcf2EnvelopePath;
     for (int32_t v = 0; v < voiceCount; ++v)
     {
         getFilter (filter, v).setParams ((float) cutoff, (float) resonance, type, 1.0f);
         setRouteAmount (cutoffTarget, envelopePath, 0, (float) filterEnvScale, v);
-        setRouteAmount (cutoffTarget, keyTrackSource, 0, (float) (keyTrack * keyTrackScale), v);
+        setRouteAmount (cutoffTarget, S::keyTrack, 0, (float) (keyTrack * keyTrackScale), v);
     }
     synth->setFilterControlValue (filter, pan);
 }
