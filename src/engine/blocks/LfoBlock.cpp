@@ -458,6 +458,41 @@ bool LfoBlock::beginBlock() noexcept
     }
     wasActive = 1;
 
+    restartOnTrigger();
+    combineInputs();
+    updateDepth();
+    updateRateAndWidth();
+
+    const double T = (double) blockSize * sampleTime;
+    const float g = fade * depthNow;
+
+    ScaledWaves waves;
+    if (sineOn != 0)
+        waves.sine = stepSine (T, g);
+
+    const bool wrapped = rampOn != 0 && stepRamp (T);
+
+    // The ramp can step past the turning points by up to one block; the
+    // written triangle stays inside [-1, 1].
+    const float triValue = (float) std::clamp (tri, -1.0, 1.0);
+
+    if (sawOn != 0)
+        waves.saw = writeSaw (g);
+    if (squareOn != 0)
+        waves.square = writeSquare (g);
+    if (randomOn != 0)
+        stepRandom (g, wrapped);
+    if (triOn != 0)
+        waves.triangle = writeTriangle (g, triValue);
+
+    if (uses[mainUses] != 0)
+        setMainTarget (waves);
+    return true;
+}
+
+// A trigger above 0.4 restarts every wave at its start.
+void LfoBlock::restartOnTrigger() noexcept
+{
     if (! triggerInput.isEmpty() && sumFirstValuesUnweighted (triggerInput) > 0.4f)
     {
         sinePhase = 0.0f;
@@ -466,9 +501,12 @@ bool LfoBlock::beginBlock() noexcept
         squareLevel = 1.0f;
         snap = 1;
     }
+}
 
-    combineInputs();
-
+// Without depth modulation the depth is the knob's; with it, it glides
+// towards knob + modulation.
+void LfoBlock::updateDepth() noexcept
+{
     if (depthInput.isEmpty())
     {
         depthNow = depthBase;
@@ -479,7 +517,12 @@ bool LfoBlock::beginBlock() noexcept
         if (depthNow < 1e-10f)
             depthNow = 0.0f;
     }
+}
 
+// The rate (free, or from the tempo when synced) with its modulation in
+// semitones, the width with its own, and the ramp slopes when either moved.
+void LfoBlock::updateRateAndWidth() noexcept
+{
     float base = freeRate;
     if (sync != 0)
         base = syncMultiplier >= 0.0 ? (float) (bpm * syncMultiplier / 60.0)
@@ -514,129 +557,131 @@ bool LfoBlock::beginBlock() noexcept
         computeSlopes();
         dirty = 0;
     }
+}
 
-    const double T = (double) blockSize * sampleTime;
-    const float g = fade * depthNow;
+// One block of the sine, read from the table between two points; returns
+// the scaled value.
+float LfoBlock::stepSine (double T, float g) noexcept
+{
+    double phase = sinePhase + (double) tableSize * T * rate;
+    phase = std::fmod (phase, (double) tableSize);
+    if (phase < 0.0)
+        phase += tableSize;
+    sinePhase = (float) phase;
 
-    float sineScaled = 0.0f, sawScaled = 0.0f, squareScaled = 0.0f, triScaled = 0.0f;
-
-    if (sineOn != 0)
+    const int32_t i0 = ((int32_t) phase) & tableMask;
+    const double frac = phase - std::floor (phase);
+    const float value = sineTable != nullptr ? (float) (sineTable[i0] + (sineTable[i0 + 1] - sineTable[i0]) * frac) : 0.0f;
+    const float scaled = g * value;
+    if (uses[sineUses] != 0)
     {
-        double phase = sinePhase + (double) tableSize * T * rate;
-        phase = std::fmod (phase, (double) tableSize);
-        if (phase < 0.0)
-            phase += tableSize;
-        sinePhase = (float) phase;
+        outputs[sineOut - mainOut].fill (scaled);
+        outputs[sineRawOut - mainOut].fill (value);
+        outputs[sineSecondOut - mainOut].fill (value);
+    }
+    return scaled;
+}
 
-        const int32_t i0 = ((int32_t) phase) & tableMask;
-        const double frac = phase - std::floor (phase);
-        const float value = sineTable != nullptr ? (float) (sineTable[i0] + (sineTable[i0 + 1] - sineTable[i0]) * frac) : 0.0f;
-        sineScaled = g * value;
-        if (uses[sineUses] != 0)
+// One block of the falling ramp and the triangle that rises after it (the
+// square follows the two halves). Returns true when the ramp wrapped, which
+// starts a new cycle.
+bool LfoBlock::stepRamp (double T) noexcept
+{
+    ramp -= T * fallSlope;
+    if (rising != 0)
+    {
+        tri += T * riseSlope;
+        if (ramp < riseEnd)
         {
-            outputs[sineOut - mainOut].fill (sineScaled);
-            outputs[sineRawOut - mainOut].fill (value);
-            outputs[sineSecondOut - mainOut].fill (value);
+            squareLevel = 1.0f;
+            rising = 0;
+            ramp = 1.0 - riseEnd + ramp;
         }
+        return false;
     }
 
-    bool wrapped = false;
-    if (rampOn != 0)
+    tri = ramp;
+    if (ramp < -1.0)
     {
-        ramp -= T * fallSlope;
-        if (rising != 0)
+        ramp += 2.0;
+        rising = 1;
+        squareLevel = 0.0f;
+        if (slopesPending != 0)
         {
-            tri += T * riseSlope;
-            if (ramp < riseEnd)
-            {
-                squareLevel = 1.0f;
-                rising = 0;
-                ramp = 1.0 - riseEnd + ramp;
-            }
+            computeSlopes();
+            slopesPending = 0;
         }
-        else
-        {
-            tri = ramp;
-            if (ramp < -1.0)
-            {
-                ramp += 2.0;
-                rising = 1;
-                squareLevel = 0.0f;
-                wrapped = true;
-                if (slopesPending != 0)
-                {
-                    computeSlopes();
-                    slopesPending = 0;
-                }
-            }
-        }
+        return true;
     }
+    return false;
+}
 
-    // The ramp can step past the turning points by up to one block; the
-    // written triangle stays inside [-1, 1].
-    const float triValue = (float) std::clamp (tri, -1.0, 1.0);
-
-    if (sawOn != 0)
+float LfoBlock::writeSaw (float g) noexcept
+{
+    const float r = (float) std::clamp (ramp, -1.0, 1.0) * sawPolarity;
+    const float scaled = g * r;
+    if (uses[sawUses] != 0)
     {
-        const float r = (float) std::clamp (ramp, -1.0, 1.0) * sawPolarity;
-        sawScaled = g * r;
-        if (uses[sawUses] != 0)
-        {
-            outputs[sawOut - mainOut].fill (sawScaled);
-            outputs[sawRawOut - mainOut].fill (r);
-        }
+        outputs[sawOut - mainOut].fill (scaled);
+        outputs[sawRawOut - mainOut].fill (r);
     }
+    return scaled;
+}
 
-    if (squareOn != 0)
+float LfoBlock::writeSquare (float g) noexcept
+{
+    const float r = 2.0f * (squareLevel - 0.5f);
+    const float scaled = r * g;
+    if (uses[squareUses] != 0)
     {
-        const float r = 2.0f * (squareLevel - 0.5f);
-        squareScaled = r * g;
-        if (uses[squareUses] != 0)
-        {
-            outputs[squareOut - mainOut].fill (squareScaled);
-            outputs[squareRawOut - mainOut].fill (r);
-        }
+        outputs[squareOut - mainOut].fill (scaled);
+        outputs[squareRawOut - mainOut].fill (r);
     }
+    return scaled;
+}
 
-    if (randomOn != 0)
+// The random wave steps its logistic map every block and holds a new value
+// from each wrap of the ramp on.
+void LfoBlock::stepRandom (float g, bool wrapped) noexcept
+{
+    randomX = 4.0 * 0.999999999999999 * randomX * (1.0 - randomX);
+    randomX = std::clamp (randomX, 1e-16, 0.9999999999999999);
+    if (wrapped)
     {
-        randomX = 4.0 * 0.999999999999999 * randomX * (1.0 - randomX);
-        randomX = std::clamp (randomX, 1e-16, 0.9999999999999999);
-        if (wrapped)
-        {
-            randomHeld = (float) (2.0 * randomX - 1.0);
-            heldRandomScaled = g * randomHeld;
-        }
-        if (uses[randomUses] != 0)
-        {
-            outputs[randomRawOut - mainOut].fill (randomHeld);
-            outputs[randomOut - mainOut].fill (g * randomHeld);
-        }
+        randomHeld = (float) (2.0 * randomX - 1.0);
+        heldRandomScaled = g * randomHeld;
     }
-
-    if (triOn != 0)
+    if (uses[randomUses] != 0)
     {
-        triScaled = g * triValue;
-        if (uses[triUses] != 0)
-            outputs[triangleOut - mainOut].fill (triScaled);
+        outputs[randomRawOut - mainOut].fill (randomHeld);
+        outputs[randomOut - mainOut].fill (g * randomHeld);
     }
+}
 
-    if (uses[mainUses] != 0)
-    {
-        float target = 0.0f;
-        if (sineOn != 0) target += sineScaled;
-        if (sawOn != 0) target += sawScaled;
-        if (squareOn != 0) target += squareScaled;
-        if (randomOn != 0) target += heldRandomScaled;
-        if (triOn != 0) target += triScaled;
+float LfoBlock::writeTriangle (float g, float triValue) noexcept
+{
+    const float scaled = g * triValue;
+    if (uses[triUses] != 0)
+        outputs[triangleOut - mainOut].fill (scaled);
+    return scaled;
+}
 
-        if (snap != 0)
-            mainSmooth = target;
-        mainSmooth = flushTiny (mainSmooth);
-        mainTarget = target;
-        mainPending = 1;
-    }
-    return true;
+// The main output's target: the sum of the enabled waves (the random one as
+// held at its last wrap); a trigger or gate snaps the smoothing to it.
+void LfoBlock::setMainTarget (const ScaledWaves& waves) noexcept
+{
+    float target = 0.0f;
+    if (sineOn != 0) target += waves.sine;
+    if (sawOn != 0) target += waves.saw;
+    if (squareOn != 0) target += waves.square;
+    if (randomOn != 0) target += heldRandomScaled;
+    if (triOn != 0) target += waves.triangle;
+
+    if (snap != 0)
+        mainSmooth = target;
+    mainSmooth = flushTiny (mainSmooth);
+    mainTarget = target;
+    mainPending = 1;
 }
 
 void LfoBlock::endBlock() noexcept

@@ -90,6 +90,22 @@ private:
     // output's smoothing loop (when mainPending), the gate and fade.
     bool beginBlock() noexcept;
     void runMainSmoothing() noexcept;
+
+    // The steps of beginBlock.
+    struct ScaledWaves
+    {
+        float sine = 0.0f, saw = 0.0f, square = 0.0f, triangle = 0.0f;
+    };
+    void restartOnTrigger() noexcept;
+    void updateDepth() noexcept;
+    void updateRateAndWidth() noexcept;
+    float stepSine (double blockTime, float gain) noexcept;
+    bool stepRamp (double blockTime) noexcept;
+    float writeSaw (float gain) noexcept;
+    float writeSquare (float gain) noexcept;
+    void stepRandom (float gain, bool wrapped) noexcept;
+    float writeTriangle (float gain, float triValue) noexcept;
+    void setMainTarget (const ScaledWaves& waves) noexcept;
     static bool beginPair (LfoBlock& a, LfoBlock& b) noexcept;
     template <size_t n>
     static void smoothSideBySide (LfoBlock* const* lfos) noexcept;
