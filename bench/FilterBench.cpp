@@ -2,7 +2,7 @@
 // the engine runs them), on the packed and the scalar path, and how much of it
 // is the per-sample coefficient update of the state-variable model.
 // Run by hand: ./build/bench/vimbo_filter_bench
-#include "engine/dsp/FilterBlock.h"
+#include "engine/dsp/FilterPart.h"
 #include "engine/voice/VoiceFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

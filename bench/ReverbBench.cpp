@@ -2,7 +2,7 @@
 // 1x, 2x and 4x of 48 kHz; cost of process; memory of one unit.
 // Run by hand: ./build/bench/vimbo_reverb_bench
 #include "engine/dsp/DspUnit.h"
-#include "engine/dsp/PlateReverb.h"
+#include "engine/dsp/ReverbPart.h"
 
 #include <malloc.h>
 

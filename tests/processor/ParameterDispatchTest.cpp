@@ -4,7 +4,7 @@
 #include "helpers/ProcessorProbe.h"
 #include "engine/blocks/EngineRandom.h"
 #include "engine/blocks/SynthEngineImpl.h"
-#include "engine/dsp/PlateReverb.h"
+#include "engine/dsp/ReverbPart.h"
 
 #include <gtest/gtest.h>
 

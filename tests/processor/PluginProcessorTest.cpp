@@ -4,7 +4,7 @@
 #include "engine/blocks/EngineRandom.h"
 #include "engine/blocks/SynthEngineImpl.h"
 #include "engine/dsp/DspUnit.h"
-#include "engine/dsp/PlateReverb.h"
+#include "engine/dsp/ReverbPart.h"
 #include "helpers/Signal.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "DspUnit.h"
 
-#include "FilterBlock.h"
+#include "FilterPart.h"
 #include "OscillatorPart.h"
-#include "PlateReverb.h"
+#include "ReverbPart.h"
 
 DspUnit::DspUnit (int32_t k) : kind (k)
 {

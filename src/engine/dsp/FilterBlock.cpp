@@ -102,22 +102,4 @@ double FilterBlock::pull (const TickContext& tick)
     }
     return lastOutput;
 }
-
-double OutputBlock::pull (const TickContext& tick)
-{
-    if ((int64_t) tick.tick == lastTick)
-        return lastOutput;
-
-    lastTick = tick.tick;
-    filter->pull (tick);
-
-    auto& model = filter->getCurrent();
-    const float v = output == Output::highpass ? model.highpassOut()
-                  : output == Output::bandpass ? model.bandpassOut()
-                                               : model.notchOut();
-    lastOutput = (double) v / (double) filter->getInputGain();
-    return lastOutput;
-}
 } // namespace R_618B
-
-FilterPart::FilterPart() = default;

@@ -1,28 +1,16 @@
 #pragma once
 
-#include "FilterModels.h"
-#include "OnePole.h"
+#include "DiodeLadder.h"
+#include "IBlock.h"
+#include "OTACascade.h"
+#include "OnePoleHP.h"
+#include "OnePoleLP.h"
+#include "SVFilter.h"
+#include "SallenKeyFilter.h"
+#include "TransistorLadder.h"
 
 #include <cmath>
 #include <type_traits>
-
-// A block of a pull-driven graph: computes at most once per tick number and
-// otherwise returns its cached value.
-struct TickContext
-{
-    uint32_t tick = 0;
-};
-
-class IBlock : public stk::DSPClient
-{
-public:
-    explicit IBlock (stk::DSPContext* c) noexcept : stk::DSPClient (c) {}
-    ~IBlock() override = default;
-
-    virtual double pull (const TickContext& tick) = 0;
-    virtual double lastValue() const = 0;
-    virtual int reserved() const { return 0; }
-};
 
 struct FilterLanes;
 
@@ -158,51 +146,4 @@ private:
     OnePoleLP cutoffSmoother;
     OnePoleLP resonanceSmoother;
 };
-
-// The filter block's other outputs as blocks of their own.
-class OutputBlock : public IBlock
-{
-public:
-    enum class Output { highpass, bandpass, notch };
-
-    OutputBlock (stk::DSPContext* c, FilterBlock* f, Output o) noexcept : IBlock (c), filter (f), output (o) {}
-
-    double pull (const TickContext& tick) override;
-    double lastValue() const override { return lastOutput; }
-
-private:
-    FilterBlock* filter;
-    Output output;
-    double lastOutput = 0.0;
-    int64_t lastTick = -1;
-};
-
-struct HighpassBlock : OutputBlock
-{
-    HighpassBlock (stk::DSPContext* c, FilterBlock* f) noexcept : OutputBlock (c, f, Output::highpass) {}
-};
-
-struct BandpassBlock : OutputBlock
-{
-    BandpassBlock (stk::DSPContext* c, FilterBlock* f) noexcept : OutputBlock (c, f, Output::bandpass) {}
-};
-
-struct NotchpassBlock : OutputBlock
-{
-    NotchpassBlock (stk::DSPContext* c, FilterBlock* f) noexcept : OutputBlock (c, f, Output::notch) {}
-};
 } // namespace R_618B
-
-// The kind-2 part of a DspUnit: the filter block and its three output blocks
-// on a context of their own.
-class FilterPart
-{
-public:
-    FilterPart();
-
-    stk::DSPContext context;
-    R_618B::FilterBlock block { &context };
-    R_618B::HighpassBlock highpass { &context, &block };
-    R_618B::BandpassBlock bandpass { &context, &block };
-    R_618B::NotchpassBlock notch { &context, &block };
-};

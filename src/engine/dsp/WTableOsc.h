@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OnePole.h"
+#include "OnePoleLP.h"
 #include "WaveTables.h"
 
 #include <cmath>

@@ -137,3 +137,16 @@ private:
     DspUnit unit { DspUnit::filterKind };
     R_618B::FilterBlock* filterBlock;   // the unit's, called directly on the sample path
 };
+
+// Inline: the packed path (FilterLanes) calls it per sample too.
+inline void VoiceFilter::prepareSample (int32_t i) noexcept
+{
+    const auto k = (size_t) i;
+
+    // The cutoff is recomputed per sample while a cutoff source is read
+    // per sample, or while a followed cutoff moves.
+    if (i == 0 || cutoffModPerSample != 0 || (externalCutoff != 0 && cutoffBuffer[k] != cutoffBuffer[k - 1]))
+        applyControls (i);
+    else if (externalCutoff == 0)
+        cutoffBuffer[k] = cutoffBuffer[0];
+}

@@ -1,5 +1,5 @@
 #include "engine/dsp/DspUnit.h"
-#include "engine/dsp/FilterBlock.h"
+#include "engine/dsp/FilterPart.h"
 #include "engine/dsp/Random15.h"
 #include "helpers/Signal.h"
 

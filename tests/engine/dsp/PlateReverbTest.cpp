@@ -1,5 +1,5 @@
 #include "engine/dsp/DspUnit.h"
-#include "engine/dsp/PlateReverb.h"
+#include "engine/dsp/ReverbPart.h"
 #include "helpers/AllocationCounter.h"
 #include "helpers/Checksum.h"
 #include "helpers/Signal.h"

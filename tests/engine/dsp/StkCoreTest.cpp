@@ -1,4 +1,5 @@
-#include "engine/dsp/OnePole.h"
+#include "engine/dsp/OnePoleHP.h"
+#include "engine/dsp/OnePoleLP.h"
 #include "engine/dsp/ParamSmoother.h"
 #include "engine/dsp/Random15.h"
 #include "engine/dsp/StkDelay.h"

@@ -1,4 +1,4 @@
-#include "engine/dsp/FilterBlock.h"
+#include "engine/dsp/FilterPart.h"
 #include "engine/voice/VoiceFilter.h"
 #include "helpers/Signal.h"
 #include "helpers/TestPort.h"

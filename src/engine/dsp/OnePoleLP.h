@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-// One-pole filters with float coefficient and state; the arithmetic of a step
-// is in double. The owner sets the coefficient (see coefficientFor).
+// A one-pole lowpass with float coefficient and state; the arithmetic of a
+// step is in double. The owner sets the coefficient (see coefficientFor).
 class OnePoleLP : public stk::DSPClient
 {
 public:
@@ -24,25 +24,6 @@ public:
     {
         state = (float) ((1.0 - (double) coefficient) * x + (double) coefficient * (double) state);
         return state;
-    }
-
-    float coefficient = 1.0f;
-    float state = 0.0f;
-};
-
-class OnePoleHP : public stk::DSPClient
-{
-public:
-    explicit OnePoleHP (stk::DSPContext* c) noexcept : stk::DSPClient (c) {}
-    ~OnePoleHP() override = default;
-
-    void setCutoff (double cutoff, double rate) noexcept { coefficient = OnePoleLP::coefficientFor (cutoff, rate); }
-
-    // Returns x minus the low-passed state.
-    double process (double x) noexcept
-    {
-        state = (float) ((1.0 - (double) coefficient) * x + (double) coefficient * (double) state);
-        return x - (double) state;
     }
 
     float coefficient = 1.0f;

@@ -1,42 +1,10 @@
 #pragma once
 
 #include "FastMath.h"
-#include "StkContext.h"
+#include "VCFilter.h"
 
 #include <algorithm>
-
 #include <cmath>
-
-// A filter model of the four-block filter: a lowpass main output, and for
-// the models that have them the highpass, bandpass and notch values left by
-// the last process call (0 otherwise). Models read the rate from the context
-// on every setParams and do not register with it.
-class VCFilter : public stk::DSPClient
-{
-public:
-    explicit VCFilter (stk::DSPContext* c) noexcept : stk::DSPClient (c) {}
-    ~VCFilter() override = default;
-
-    virtual void reset() = 0;
-    virtual void setParams (double cutoff, double resonance) = 0;
-    virtual float process (float input) = 0;
-    virtual float highpassOut() const { return 0.0f; }
-    virtual float bandpassOut() const { return 0.0f; }
-    virtual float notchOut() const { return 0.0f; }
-
-protected:
-    double rate() const noexcept { return (double) (float) context->getSampleRate(); }
-
-    // Above hi gives hi, otherwise below lo (or NaN) gives lo.
-    static double clampCutoff (double c, double lo, double hi) noexcept
-    {
-        if (c > hi)
-            return hi;
-        return c >= lo ? c : lo;
-    }
-
-    static double finiteOr (double v, double fallback) noexcept { return std::isfinite (v) ? v : fallback; }
-};
 
 struct FilterLanes;
 
@@ -118,70 +86,4 @@ private:
     double a1 = 0.0, a2 = 0.0, a3 = 0.0;
     double lastInput = 0.0, band = 0.0, low = 0.0;
     double lastCutoffArgument = -1.0, lastResonanceArgument = -1.0, lastRate = 0.0;
-};
-
-// Nonlinear four-pole ladders solved without a unit delay in the feedback
-// path (the nonlinear gains are taken at the previous state).
-class FourPoleLadder : public VCFilter
-{
-public:
-    void reset() override;
-
-    double getCutoff() const noexcept { return cutoff; }
-    double getFeedback() const noexcept { return feedback; }
-
-protected:
-    explicit FourPoleLadder (stk::DSPContext* c) noexcept;
-
-    // The cutoff clamped to [lower, share x rate] and its tan-warped gain.
-    void setCutoff (double hz, double lower, double share) noexcept;
-
-    double previousInput = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    double feedback = 0.0, g = 0.0, cutoff;
-};
-
-class TransistorLadder : public FourPoleLadder
-{
-public:
-    explicit TransistorLadder (stk::DSPContext* c) noexcept : FourPoleLadder (c) {}
-    void setParams (double cutoff, double resonance) override;
-    float process (float input) override;
-};
-
-class DiodeLadder : public FourPoleLadder
-{
-public:
-    explicit DiodeLadder (stk::DSPContext* c) noexcept : FourPoleLadder (c) {}
-    void setParams (double cutoff, double resonance) override;
-    float process (float input) override;
-};
-
-class OTACascade : public FourPoleLadder
-{
-public:
-    explicit OTACascade (stk::DSPContext* c) noexcept : FourPoleLadder (c) {}
-    void setParams (double cutoff, double resonance) override;
-    float process (float input) override;
-
-private:
-    double maxFeedback = 4.0;
-};
-
-// Two-pole Sallen-Key lowpass in single precision with soft-limited states.
-class SallenKeyFilter : public VCFilter
-{
-public:
-    explicit SallenKeyFilter (stk::DSPContext* c) noexcept;
-    void reset() override;
-    void setParams (double cutoff, double resonance) override;
-    float process (float input) override;
-
-    float getCutoff() const noexcept { return cutoff; }
-
-private:
-    float cutoff;
-    float s1 = 0.0f, s2 = 0.0f;
-    float g = 0.0f, k = 0.0f;
-    float a = 0.0f, ak = 0.0f, ap = 0.0f, apg = 0.0f, ag = 0.0f, agg = 0.0f;
-    float lastInput = 0.0f, band = 0.0f, low = 0.0f;
 };

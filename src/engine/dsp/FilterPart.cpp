@@ -1,0 +1,3 @@
+#include "FilterPart.h"
+
+FilterPart::FilterPart() = default;

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "OnePoleHP.h"
+#include "OnePoleLP.h"
+#include "ParamSmoother.h"
+#include "Random15.h"
+#include "StkDelay.h"
+#include "StkGenerators.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+namespace stk
+{
+// A figure-eight plate: four input all-passes per side, two modulated tank
+// all-passes and two tank delays per side, fourteen output taps. Every length
+// is scaled from a 29761 Hz reference rate and the size.
+class Lexicon : public Effect
+{
+public:
+    static constexpr double referenceRate = 29761.0;
+
+    // Every line is sized once, here, for the largest rate and size the
+    // plate is meant for, so a rate change on the audio thread allocates
+    // nothing.
+    static constexpr double largestRate = 768000.0;
+    static constexpr double largestSize = 1.3;
+    static constexpr double maximumPreDelaySeconds = 0.05;
+    static constexpr uint32_t innerLineLimit = 44100;
+
+    explicit Lexicon (DSPContext* c);
+    ~Lexicon() override;
+    Lexicon (const Lexicon&) = delete;   // everyLine points into the object
+    Lexicon& operator= (const Lexicon&) = delete;
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void setup (double rate);
+    void setPreDelay (double seconds);
+    void setDamping (float hz);
+    void setSize (double newSize);
+    void muteDecay() noexcept { decay = 0.0; }
+    void clear() override {}
+
+    double process (double inL, double inR, bool stereo) noexcept;
+
+    void onSampleRateChanged (double newRate, double oldRate) override;
+
+    double size = 1.0;
+    double lowCut = 100.0, highCut = 11000.0;
+    double decay = (double) 0.8f;
+    double damping = 12000.0;
+    std::array<double, 4> diffusionL { 0.75, 0.75, 0.625, 0.625 };
+    std::array<double, 4> diffusionR { 0.75, 0.75, 0.625, 0.625 };
+    double decayDiffusion1 = (double) 0.7f, decayDiffusion2 = 0.5;
+    double noiseGain = 1.0;
+
+    double getScale() const noexcept { return scale; }
+    double getCentre (int line) const noexcept { return centres[(size_t) line]; }
+    const DelayL& getTankAllpass (int line) const noexcept { return tankAllpass[(size_t) line]; }
+    const DelayL& getTankDelay (int line) const noexcept { return tankDelay[(size_t) line]; }
+    size_t getMemorySize() const noexcept;
+
+    // Silences every line and filter state.
+    void clearTail() noexcept;
+
+    // Everything that runs (lines and their glides, filters, modulators,
+    // noise and dither, smoothers) back to the state of a new plate, so that
+    // the preparations that follow leave it as they leave a new one. Nothing
+    // of the rates it ran at before carries over. Allocates nothing.
+    void restart() noexcept;
+
+    // A plate whose every line was fed only zeros for longer than it is
+    // long holds nothing: a zero input then takes a short step with the same
+    // output. Off, every step runs in full (for the tests that compare both).
+    bool skipSilence = true;
+    long long silentSteps = 0;
+
+private:
+    double allpass (DelayL& line, double coefficient, double x) noexcept
+    {
+        const double w = line.getLastOutput();
+        const double v = x + coefficient * w;
+        line.process (v);
+        return w - coefficient * v;
+    }
+
+    double dividedRate() const noexcept { return context->getDividedRate(); }
+    float coefficientFor (double hz) const noexcept;
+    void updateCoefficients() noexcept;
+
+    void glideCoefficients() noexcept;
+    double addDither (double inL) noexcept;
+    double processSilence (double inL, double inR) noexcept;
+    bool heldOnlyZeros (double inL, double inR) const noexcept;
+    void updateSilenceLength() noexcept;
+
+    double scale = 1.0;
+    double preDelaySeconds = 0.0;
+
+    DelayL preDelayL, preDelayR;
+    std::array<DelayL, 4> inputL, inputR, tankAllpass, tankDelay;
+    std::array<DelayL*, 18> everyLine {};   // the 18 lines above, for what is done to each
+
+    // Modulators of tankAllpass 0, 2, 1, 3 and the centre delays they swing
+    // around (indexed by all-pass line).
+    SineWave lfo1, lfo2, lfo3, lfo4;
+    std::array<double, 4> centres {};
+    double excursion = 8.0;
+    std::array<uint32_t, 7> leftTapDelays {}, rightTapDelays {};   // the output taps at this scale
+
+    OnePoleLP highCutL, highCutR;
+    OnePoleHP lowCutL, lowCutR;
+    std::array<OnePoleLP, 2> dampingFilters;
+    ParamSmoother decaySmoother;
+
+    static constexpr uint32_t noiseSeed = 0x7E57u, ditherSeed = 0x51A7E5u;
+    Noise noise;
+    Random15 dither { ditherSeed };
+    OnePoleLP noiseFilter;
+
+    ParamSmoother highCutSmoother, lowCutSmoother;
+    double lastLowL = -1.0, lastLowR = -1.0, lastHighL = -1.0, lastHighR = -1.0;
+
+    // Steps in a row that wrote only zeros, and how many make the longest
+    // ring all zeros.
+    size_t quietSteps = 0;
+    size_t silenceLength = 0;
+};
+} // namespace stk

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "R_724.h"
+#include "R_731.h"
+#include "StkContext.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// The kind-3 part of a DspUnit: two saturation stages on every sample, and the
+// plate mixed in while the plate amount is above 0.
+class ReverbPart
+{
+public:
+    ReverbPart();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // The plate amount 0..100, taken at the start of the next process call.
+    void setAmount (float a) noexcept { requestedAmount = a; }
+    float getAmount() const noexcept { return amount; }
+
+    // In place; allocates nothing.
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+
+    // Clears the tail.
+    void reset();
+
+    // Back to the running state of a new part, before a new preparation by
+    // the host (see Lexicon::restart); the settings stay.
+    void restart() noexcept;
+
+    R_724& getPlate() noexcept { return plate; }
+    R_731& getSaturator (int i) noexcept { return saturators[(size_t) i]; }
+    stk::DSPContext& getContext() noexcept { return context; }
+
+private:
+    void applyAmount() noexcept;
+
+    stk::DSPContext context;
+    float saturatorCutoff = 15.0f;
+    float amount = 0.0f;
+    bool amountApplied = false;
+    float requestedAmount = 0.0f;
+    std::array<R_731, 3> saturators { R_731 (&context), R_731 (&context), R_731 (&context) };
+    R_724 plate { &context };
+};
