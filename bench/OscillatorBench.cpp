@@ -1,7 +1,7 @@
 // Costs of the oscillators: the shared wave tables, a processor's
 // construction and heap, and 16 voices x 3 VoiceOscillators rendering.
 // Run by hand: ./build/bench/vimbo_oscillator_bench
-#include "engine/dsp/WaveTables.h"
+#include "engine/dsp/WaveTableBank.h"
 #include "engine/voice/VoiceOscillator.h"
 #include "BenchSupport.h"
 #include "processor/PluginProcessor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OnePoleLP.h"
-#include "WaveTables.h"
+#include "WaveTableBank.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "WaveTables.h"
+#include "WaveTableSet.h"
 
 #include "RadixFft.h"
 
@@ -126,20 +126,4 @@ WaveTableSet::WaveTableSet (Shape shape, int32_t baseLength, float factor)
         }
         t += paired ? 2 : 1;
     }
-}
-
-const WaveTableBank& WaveTableBank::get()
-{
-    static const WaveTableBank bank;
-    return bank;
-}
-
-size_t WaveTableBank::getMemorySize()
-{
-    const auto& b = get();
-    size_t bytes = 0;
-    for (const auto* set : { &b.sawtooth, &b.triangle, &b.sine })
-        for (int32_t i = 0; i < set->count; ++i)
-            bytes += (size_t) (set->tables[i].length + 1) * sizeof (float);
-    return bytes;
 }
