@@ -1,5 +1,5 @@
 #include "BlockTestSources.h"
-#include "../BlockEngineHelpers.h"
+#include "BlockEngineHelpers.h"
 
 #include "engine/blocks/OutputMixBlock.h"
 
