@@ -1,5 +1,6 @@
-// The layout table names the parameters the panels attach their controls to;
-// an ID the processor does not hold would leave a control silently unbound.
+// The layout table: the parameters the panels attach their controls to (an ID
+// the processor does not hold would leave a control silently unbound), and
+// the selector areas and rectangles the panels and the artwork rely on.
 #include "editor/PanelLayout.h"
 #include "processor/PluginProcessor.h"
 
@@ -9,14 +10,16 @@ namespace
 {
     namespace L = vimbo::layout;
 
+    const L::Panel* const modulePanels[] { &L::vco1Panel, &L::vco2Panel, &L::vco3Panel, &L::vcf1Panel, &L::vcf2Panel,
+                                           &L::eg1Panel, &L::eg2Panel, &L::eg3Panel, &L::noisePanel, &L::lfo1Panel,
+                                           &L::lfo2Panel, &L::arpPanel };
+
     // Every control the table places: the module panels', the main panel's
     // own and the window header's.
     std::vector<const L::Control*> everyControl()
     {
         std::vector<const L::Control*> controls;
-        for (const auto* panel : { &L::vco1Panel, &L::vco2Panel, &L::vco3Panel, &L::vcf1Panel, &L::vcf2Panel,
-                                   &L::eg1Panel, &L::eg2Panel, &L::eg3Panel, &L::noisePanel, &L::lfo1Panel,
-                                   &L::lfo2Panel, &L::arpPanel })
+        for (const auto* panel : modulePanels)
             for (const auto& control : panel->controls)
                 controls.push_back (&control);
 
@@ -69,4 +72,24 @@ TEST (PanelLayout, EveryParameterIDNamesAParameterOfTheProcessor)
     }
 
     EXPECT_GT (bound, 0);
+}
+
+TEST (PanelLayout, AreasPointAtKnobsOfTheirPanelAndEverythingFitsTheDesign)
+{
+    for (const auto* panel : modulePanels)
+    {
+        SCOPED_TRACE (panel->name);
+        for (const auto& area : panel->areas)
+        {
+            ASSERT_LT ((size_t) area.target, panel->controls.size());
+            const auto& knob = panel->controls[(size_t) area.target];
+            EXPECT_TRUE (knob.kind == L::Kind::knob || knob.kind == L::Kind::switchKnob) << knob.id;
+        }
+        for (const auto& c : panel->controls)
+        {
+            EXPECT_GE (c.rect.x, 0);
+            EXPECT_LE (c.rect.right(), L::designWidth);
+            EXPECT_LE (c.rect.bottom(), L::designHeight);
+        }
+    }
 }

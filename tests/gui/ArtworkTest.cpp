@@ -327,30 +327,3 @@ namespace
         }
     }
 }
-
-namespace
-{
-    using namespace vimbo;
-
-    TEST (PanelLayout, AreasPointAtKnobsOfTheirPanelAndEverythingFitsTheDesign)
-    {
-        for (const auto* panel : { &layout::vco1Panel, &layout::vco2Panel, &layout::vco3Panel, &layout::vcf1Panel,
-                                   &layout::vcf2Panel, &layout::eg1Panel, &layout::eg2Panel, &layout::eg3Panel,
-                                   &layout::noisePanel, &layout::lfo1Panel, &layout::lfo2Panel, &layout::arpPanel })
-        {
-            SCOPED_TRACE (panel->name);
-            for (const auto& area : panel->areas)
-            {
-                ASSERT_LT ((size_t) area.target, panel->controls.size());
-                const auto& knob = panel->controls[(size_t) area.target];
-                EXPECT_TRUE (knob.kind == layout::Kind::knob || knob.kind == layout::Kind::switchKnob) << knob.id;
-            }
-            for (const auto& c : panel->controls)
-            {
-                EXPECT_GE (c.rect.x, 0);
-                EXPECT_LE (c.rect.right(), layout::designWidth);
-                EXPECT_LE (c.rect.bottom(), layout::designHeight);
-            }
-        }
-    }
-}

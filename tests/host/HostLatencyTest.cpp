@@ -10,7 +10,7 @@ using namespace vimbo::host;
 // Switching oversampling with the host's parameter changes the latency the
 // host sees: reported from the message thread after the block that switched,
 // through the VST3 wrapper's restart request.
-TEST (Vst3HostLatency, OversamplingSwitchReachesTheHost)
+TEST (HostLatency, OversamplingSwitchReachesTheHost)
 {
     auto plugin = loadPlugin (48000.0, 256);
     ASSERT_NE (plugin, nullptr);

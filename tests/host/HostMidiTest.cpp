@@ -31,7 +31,7 @@ namespace
 // A VST3 host turns a controller into a change of the plug-in's controller
 // parameter; the wrapper hands it back as a controller message, which the
 // map then applies to its bound parameter.
-TEST (Vst3HostMidi, AControllerDrivesItsMappedParameter)
+TEST (HostMidi, AControllerDrivesItsMappedParameter)
 {
     const auto mapFile = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                              .getChildFile ("Tamrisk MIDI/VIMBO/Current.vimbomidi");

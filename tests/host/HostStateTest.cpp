@@ -21,7 +21,7 @@ namespace
     }
 }
 
-TEST (Vst3HostState, ParametersExtraEntriesAndConnectionsSurviveTheHost)
+TEST (HostState, ParametersExtraEntriesAndConnectionsSurviveTheHost)
 {
     auto first = loadPlugin (48000.0, 512);
     ASSERT_NE (first, nullptr);
@@ -83,7 +83,7 @@ TEST (Vst3HostState, ParametersExtraEntriesAndConnectionsSurviveTheHost)
             << third->getParameters()[i]->getName (64);
 }
 
-TEST (Vst3HostState, AForeignBlockLeavesThePluginAsItWas)
+TEST (HostState, AForeignBlockLeavesThePluginAsItWas)
 {
     auto plugin = loadPlugin (48000.0, 512);
     ASSERT_NE (plugin, nullptr);

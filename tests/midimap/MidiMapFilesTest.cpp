@@ -5,7 +5,7 @@
 
 namespace
 {
-    struct MapFiles : ::testing::Test
+    struct MidiMapFiles : ::testing::Test
     {
         vimbo::test::ScopedTemporaryHome home;
 
@@ -28,14 +28,14 @@ namespace
     int slot (PluginProcessor& p, int cc) { return p.midiMap.ccToParameter[(size_t) cc].load(); }
 }
 
-TEST_F (MapFiles, TheFolderAndFilesLieUnderTheUserConfigFolder)
+TEST_F (MidiMapFiles, TheFolderAndFilesLieUnderTheUserConfigFolder)
 {
     EXPECT_EQ (MidiMap::getMapFolder(), folder());
     EXPECT_EQ (MidiMap::getCurrentMapFile(), folder().getChildFile ("Current.vimbomidi"));
     EXPECT_EQ (MidiMap::getDefaultMapFile(), folder().getChildFile ("Default.vimbomidi"));
 }
 
-TEST_F (MapFiles, AWrittenMapHasTheExactTextAndTheFirstSaveMakesItsFolders)
+TEST_F (MidiMapFiles, AWrittenMapHasTheExactTextAndTheFirstSaveMakesItsFolders)
 {
     PluginProcessor p;
     auto& map = p.midiMap;
@@ -59,7 +59,7 @@ TEST_F (MapFiles, AWrittenMapHasTheExactTextAndTheFirstSaveMakesItsFolders)
     EXPECT_FALSE (map.dirty.load());
 }
 
-TEST_F (MapFiles, LoadingReadsOnlyValidEntries)
+TEST_F (MidiMapFiles, LoadingReadsOnlyValidEntries)
 {
     PluginProcessor p;
     auto& map = p.midiMap;
@@ -103,7 +103,7 @@ TEST_F (MapFiles, LoadingReadsOnlyValidEntries)
     EXPECT_TRUE (map.getMappings().isEmpty());
 }
 
-TEST_F (MapFiles, ABadFileLoadsNothingAndChangesNothing)
+TEST_F (MidiMapFiles, ABadFileLoadsNothingAndChangesNothing)
 {
     PluginProcessor p;
     auto& map = p.midiMap;
@@ -133,7 +133,7 @@ TEST_F (MapFiles, ABadFileLoadsNothingAndChangesNothing)
     EXPECT_FALSE (map.loadFromFile (folder().getChildFile ("missing.vimbomidi")));
 }
 
-TEST_F (MapFiles, StartUpPrefersTheCurrentMapOverTheDefault)
+TEST_F (MidiMapFiles, StartUpPrefersTheCurrentMapOverTheDefault)
 {
     writeMap ("Default.vimbomidi", mapText ("  <map cc=\"2\" param=\"tk_vmb_vco1tune_s\"/>\r\n"));
     {
@@ -160,7 +160,7 @@ TEST_F (MapFiles, StartUpPrefersTheCurrentMapOverTheDefault)
     EXPECT_EQ (corrupt.loadFileAsString(), "<VIMBOMIDIMAP><map cc=\"3\"");
 }
 
-TEST_F (MapFiles, AChangedMapIsSavedWhenTheProcessorGoesAway)
+TEST_F (MidiMapFiles, AChangedMapIsSavedWhenTheProcessorGoesAway)
 {
     {
         PluginProcessor p;
@@ -174,7 +174,7 @@ TEST_F (MapFiles, AChangedMapIsSavedWhenTheProcessorGoesAway)
     EXPECT_EQ (again.midiMap.getCcForParameter (again.midiMap.indexOfParameter (tk_vmb_vcf1freq_s)), 21);
 }
 
-TEST_F (MapFiles, SavingWritesAtMostOnceAndAFailedWriteStaysPending)
+TEST_F (MidiMapFiles, SavingWritesAtMostOnceAndAFailedWriteStaysPending)
 {
     PluginProcessor p;
     auto& map = p.midiMap;
@@ -200,7 +200,7 @@ TEST_F (MapFiles, SavingWritesAtMostOnceAndAFailedWriteStaysPending)
     EXPECT_FALSE (map.dirty.load());
 }
 
-TEST_F (MapFiles, DefaultMapCanBeSetAndCleared)
+TEST_F (MidiMapFiles, DefaultMapCanBeSetAndCleared)
 {
     PluginProcessor p;
     p.midiMap.ccToParameter[9].store (p.midiMap.indexOfParameter (tk_vmb_vco1tune_s));

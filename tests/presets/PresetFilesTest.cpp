@@ -5,7 +5,7 @@
 
 namespace
 {
-    struct PresetFolder : ::testing::Test
+    struct PresetFilesFolder : ::testing::Test
     {
         vimbo::test::ScopedTemporaryHome home;
         juce::File root = home.folder().getChildFile ("Presets");
@@ -24,7 +24,7 @@ namespace
     }
 }
 
-TEST (PresetNames, SanitizeKeepsOnlyAUsableFileName)
+TEST (PresetFilesNames, SanitizeKeepsOnlyAUsableFileName)
 {
     const std::pair<const char*, const char*> cases[] {
         { "  Fat Bass  ", "Fat Bass" },
@@ -53,7 +53,7 @@ TEST (PresetNames, SanitizeKeepsOnlyAUsableFileName)
     EXPECT_LE (PresetFiles::sanitizePresetName (juce::String::repeatedString ("long", 100)).length(), 128);
 }
 
-TEST (PresetNames, DisplayNamesAndDefaultRecognition)
+TEST (PresetFilesNames, DisplayNamesAndDefaultRecognition)
 {
     const juce::File base ("/tmp/x");
     EXPECT_EQ (PresetFiles::getDisplayName (base.getChildFile ("Warm.VMBPreset")), "Warm");
@@ -66,7 +66,7 @@ TEST (PresetNames, DisplayNamesAndDefaultRecognition)
     EXPECT_FALSE (PresetFiles::isDefaultPresetFile (base.getChildFile ("Default2.VMBPreset")));
 }
 
-TEST_F (PresetFolder, NamesRoundTripThroughTheRecordedForm)
+TEST_F (PresetFilesFolder, NamesRoundTripThroughTheRecordedForm)
 {
     const auto warm = root.getChildFile ("Pads/Warm.VMBPreset");
     EXPECT_EQ (PresetFiles::presetNameForFile (root, warm), "Pads/Warm");
@@ -80,7 +80,7 @@ TEST_F (PresetFolder, NamesRoundTripThroughTheRecordedForm)
     EXPECT_EQ (PresetFiles::presetNameForFile (root, outside.getChildFile ("x.VMBPreset")), juce::String());
 }
 
-TEST_F (PresetFolder, NamesThatLeadOutsideTheRootAreNoPreset)
+TEST_F (PresetFilesFolder, NamesThatLeadOutsideTheRootAreNoPreset)
 {
     link (outside, root.getChildFile ("Linked"));
 
@@ -94,7 +94,7 @@ TEST_F (PresetFolder, NamesThatLeadOutsideTheRootAreNoPreset)
     EXPECT_TRUE (PresetFiles::isInsideRoot (root.getChildFile ("Pads/a.VMBPreset"), root));
 }
 
-TEST_F (PresetFolder, SafeWritesReplaceTheFileOrLeaveItAlone)
+TEST_F (PresetFilesFolder, SafeWritesReplaceTheFileOrLeaveItAlone)
 {
     const auto file = root.getChildFile ("Lead.VMBPreset");
     ASSERT_TRUE (PresetFiles::writeFileSafely (file, juce::MemoryBlock ("first", 5)));

@@ -10,7 +10,7 @@ namespace
     float tune (PluginProcessor& p) { return getParameterValue (p, tk_vmb_vco1tune_s); }
 }
 
-TEST (ABSlots, SelectingTheActiveSlotDoesNothing)
+TEST (ABSlotStore, SelectingTheActiveSlotDoesNothing)
 {
     PluginProcessor p;
     setParameterValue (p, tk_vmb_vco1tune_s, 5.0f);
@@ -23,7 +23,7 @@ TEST (ABSlots, SelectingTheActiveSlotDoesNothing)
     EXPECT_TRUE (p.getUndoManager().canUndo()); // no restore happened
 }
 
-TEST (ABSlots, TheFirstSwitchKeepsTheSoundAndBothSlotsHoldIt)
+TEST (ABSlotStore, TheFirstSwitchKeepsTheSoundAndBothSlotsHoldIt)
 {
     PluginProcessor p;
     setParameterValue (p, tk_vmb_vco1tune_s, 5.0f);
@@ -39,7 +39,7 @@ TEST (ABSlots, TheFirstSwitchKeepsTheSoundAndBothSlotsHoldIt)
     EXPECT_EQ (saveState (p), before);
 }
 
-TEST (ABSlots, EachSlotReturnsTheStateItWasLeftIn)
+TEST (ABSlotStore, EachSlotReturnsTheStateItWasLeftIn)
 {
     PluginProcessor p;
     setParameterValue (p, tk_vmb_vco1tune_s, 5.0f);
@@ -70,7 +70,7 @@ TEST (ABSlots, EachSlotReturnsTheStateItWasLeftIn)
     EXPECT_EQ (tune (p), 30.0f);
 }
 
-TEST (ABSlots, CopyToTheInactiveSlotMakesTheNextSwitchSilent)
+TEST (ABSlotStore, CopyToTheInactiveSlotMakesTheNextSwitchSilent)
 {
     PluginProcessor p;
     p.abSlots.selectSlotB();
@@ -86,7 +86,7 @@ TEST (ABSlots, CopyToTheInactiveSlotMakesTheNextSwitchSilent)
     EXPECT_EQ (saveState (p), live);
 }
 
-TEST (ABSlots, SlotsNeverTravelInTheState)
+TEST (ABSlotStore, SlotsNeverTravelInTheState)
 {
     PluginProcessor p;
     setParameterValue (p, tk_vmb_vco1tune_s, 5.0f);
@@ -95,7 +95,7 @@ TEST (ABSlots, SlotsNeverTravelInTheState)
 
     const auto xml = xmlOf (saveState (p));
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getChildByName ("ABSlots"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("ABSlotStore"), nullptr);
 
     // A new instance starts with both slots empty: its first switch keeps its own sound.
     PluginProcessor q;

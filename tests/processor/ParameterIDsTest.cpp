@@ -1,9 +1,8 @@
 #include "processor/parameters/ParameterIDs.h"
-#include "processor/state/ModTargetTable.h"
 
 #include <gtest/gtest.h>
 
-TEST (GlobalNameLists, SourcesAndTargetsInIndexOrder)
+TEST (ParameterIDsNameLists, SourcesAndTargetsInIndexOrder)
 {
     const juce::StringArray sources { "None", "EG1", "EG2", "EG3", "VELO", "WHEEL", "AT", "KB",
                                       "O2", "O3", "ARP", "LFO1", "LFO2", "BREATH", "POLYAT" };
@@ -19,7 +18,7 @@ TEST (GlobalNameLists, SourcesAndTargetsInIndexOrder)
         EXPECT_EQ (modTargetNames[index], juce::String (name)) << index;
 }
 
-TEST (GlobalNameLists, NoteValueNames)
+TEST (ParameterIDsNameLists, NoteValueNames)
 {
     ASSERT_EQ (noteValueNames.size(), 30);
     EXPECT_EQ (noteValueNames.joinIntoString (","),
@@ -40,7 +39,7 @@ TEST (GlobalNameLists, NoteValueNames)
         EXPECT_GT (lengthOf (noteValueNamesByLength[i - 1]), lengthOf (noteValueNamesByLength[i])) << i;
 }
 
-TEST (GlobalNameLists, SingleStringsAndExtraKeys)
+TEST (ParameterIDsNameLists, SingleStringsAndExtraKeys)
 {
     EXPECT_EQ (productName, "Vimbo");
     EXPECT_EQ (productFolderName, "VIMBO");
@@ -60,43 +59,11 @@ TEST (GlobalNameLists, SingleStringsAndExtraKeys)
         EXPECT_EQ (*keys[i], juce::String (names[i]));
 }
 
-TEST (GlobalNameLists, FixedIDsCarryTheirOwnNameAndTheMasterTuneTheLongWord)
+TEST (ParameterIDsNameLists, FixedIDsCarryTheirOwnNameAndTheMasterTuneTheLongWord)
 {
     EXPECT_EQ (tk_vimbo_mtune_s, "tk_vimbo_mtune_s");
     EXPECT_EQ (tk_vmb_vco1fm_s, "tk_vmb_vco1fm_s");
     EXPECT_EQ (FixedParam::tk_vmb_infodump_b, 0);
     EXPECT_EQ (FixedParam::tk_vmb_os_b, 96);
     EXPECT_EQ (numFixedParameters, 97);
-}
-
-TEST (ModKeys, KeyRuleAndAmountIDs)
-{
-    const std::pair<const char*, const char*> keyCases[] {
-        { "VCO1 Tune", "VCO1_Tune" }, { "VCF1 EG AMT", "VCF1_EG_AMT" }, { "M Tune", "M_Tune" },
-        { "A  B", "A_B" }, { "O1TuneLIN", "O1TuneLIN" }, { "x-+y", "x_y" }
-    };
-    for (const auto& [name, key] : keyCases)
-        EXPECT_EQ (makeModKey (name), juce::String (key)) << name;
-
-    EXPECT_EQ (makeRawModKey ("A  B"), "A__B");
-    EXPECT_EQ (makeModAmountID ("VELO", "VCA OUT"), "vmb_amt_VELO__VCA_OUT");
-    EXPECT_EQ (makeModAmountID ("LFO1", "VCO1 Tune"), "vmb_amt_LFO1__VCO1_Tune");
-}
-
-TEST (ModTargetTableTest, TargetsPerSource)
-{
-    const ModTargetTable table;
-    EXPECT_EQ (table.getNumRoutes(), 209);
-    EXPECT_TRUE (table.getTargets ("None").isEmpty());
-    EXPECT_TRUE (table.getTargets ("O2").isEmpty());
-    EXPECT_TRUE (table.getTargets ("O3").isEmpty());
-    EXPECT_TRUE (table.getTargets ("lfo1").isEmpty());
-    ASSERT_EQ (table.getTargets ("LFO1").size(), 26);
-    EXPECT_EQ (table.getTargets ("LFO1")[0], "VCO1 Tune");
-
-    const juce::StringArray order { "VELO", "LFO1", "LFO2", "AT", "WHEEL", "EG1", "BREATH", "EG2", "EG3", "ARP", "KB", "POLYAT" };
-    juce::StringArray seen;
-    for (const auto& r : table.routes())
-        seen.add (r.source);
-    EXPECT_EQ (seen, order);
 }

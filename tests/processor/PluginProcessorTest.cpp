@@ -251,7 +251,7 @@ TEST (PluginProcessorTimers, DestroyingWithRunningTimersIsSafe)
 
 namespace
 {
-    class BlockProcessing : public ::testing::Test
+    class PluginProcessorBlocks : public ::testing::Test
     {
     protected:
         void SetUp() override { processor.prepareToPlay (48000.0, 512); }
@@ -274,7 +274,7 @@ namespace
     };
 }
 
-TEST_F (BlockProcessing, BypassGivesExactSilence)
+TEST_F (PluginProcessorBlocks, BypassGivesExactSilence)
 {
     setParameter (processor, tk_vmb_bypass_b, 1.0f);
 
@@ -291,7 +291,7 @@ TEST_F (BlockProcessing, BypassGivesExactSilence)
             ASSERT_EQ (buffer.getSample (ch, i), 0.0);
 }
 
-TEST_F (BlockProcessing, FloatAndDoubleBlocksAgree)
+TEST_F (PluginProcessorBlocks, FloatAndDoubleBlocksAgree)
 {
     EngineRandom::resetForTesting();
     PluginProcessor floatProcessor;
@@ -313,7 +313,7 @@ TEST_F (BlockProcessing, FloatAndDoubleBlocksAgree)
     }
 }
 
-TEST_F (BlockProcessing, ZeroLengthBlockOnlyPushesRoutes)
+TEST_F (PluginProcessorBlocks, ZeroLengthBlockOnlyPushesRoutes)
 {
     ASSERT_TRUE (processor.modRoutingDirty.load());
     juce::AudioBuffer<double> empty (2, 0);
@@ -326,7 +326,7 @@ TEST_F (BlockProcessing, ZeroLengthBlockOnlyPushesRoutes)
     processor.processBlockBypassed (emptyFloat, midi);
 }
 
-TEST_F (BlockProcessing, BypassedPathWithoutLatencyLeavesTheBufferUntouched)
+TEST_F (PluginProcessorBlocks, BypassedPathWithoutLatencyLeavesTheBufferUntouched)
 {
     juce::AudioBuffer<double> buffer (2, 64);
     for (int i = 0; i < 64; ++i)
@@ -363,7 +363,7 @@ namespace
 // With bypass on, MIDI still reaches the engine, which consumes it: the note
 // held when bypass began is released, nothing piles up for later, and the
 // engine plays normally once bypass ends.
-TEST_F (BlockProcessing, BypassedBlocksStillConsumeTheirNotes)
+TEST_F (PluginProcessorBlocks, BypassedBlocksStillConsumeTheirNotes)
 {
     setParameter (processor, tk_vmb_eg1stn_s, 1.0f);   // notes that sound while held
     renderDouble (noteOn (60, 0));
@@ -400,7 +400,7 @@ TEST_F (BlockProcessing, BypassedBlocksStillConsumeTheirNotes)
 // Panic from another thread only leaves a request: the engine plays on until
 // the next block, which silences every note before it renders; a note of that
 // same block still sounds.
-TEST_F (BlockProcessing, APanicFromAnotherThreadIsCarriedOutByTheNextBlock)
+TEST_F (PluginProcessorBlocks, APanicFromAnotherThreadIsCarriedOutByTheNextBlock)
 {
     setParameter (processor, tk_vmb_eg1stn_s, 1.0f);
     renderDouble (noteOn (60, 0));
@@ -415,7 +415,7 @@ TEST_F (BlockProcessing, APanicFromAnotherThreadIsCarriedOutByTheNextBlock)
     EXPECT_TRUE (engineHolds (processor, 64));
 }
 
-TEST (BlockProcessingGain, OutputGainScalesTheOutput)
+TEST (PluginProcessorGain, OutputGainScalesTheOutput)
 {
     auto renderWithGain = [] (float dB)
     {

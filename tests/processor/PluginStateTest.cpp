@@ -328,7 +328,7 @@ TEST (PluginState, ValuesOutsideTheirRangeAreHeldAtItsEnds)
 }
 
 //==============================================================================
-class DefaultSize : public ::testing::Test
+class PluginStateDefaultSize : public ::testing::Test
 {
 protected:
     juce::File root() const { return processor->presetStore.root; }
@@ -351,7 +351,7 @@ protected:
     std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
 };
 
-TEST_F (DefaultSize, ChangesOnlyTheTwoSizeValues)
+TEST_F (PluginStateDefaultSize, ChangesOnlyTheTwoSizeValues)
 {
     const auto before = read ("Default.VMBPreset");
     ASSERT_GT (before.getSize(), 0u);
@@ -370,7 +370,7 @@ TEST_F (DefaultSize, ChangesOnlyTheTwoSizeValues)
     EXPECT_EQ ((double) processor->getExtraPropertyValue (tk_vmb_width, extraStateType), 1033.0);
 }
 
-TEST_F (DefaultSize, APresetWithoutTheKeysGetsTheDesignSize)
+TEST_F (PluginStateDefaultSize, APresetWithoutTheKeysGetsTheDesignSize)
 {
     write ("Default.VMBPreset", makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"3\"/></VIMBO>"));
     processor->saveDefaultSize (1240.0f, 785.0f);
@@ -380,7 +380,7 @@ TEST_F (DefaultSize, APresetWithoutTheKeysGetsTheDesignSize)
                "<EXTRA/><EXTRA id=\"tk_vmb_width\" value=\"1033.0\"/><EXTRA id=\"tk_vmb_height\" value=\"654.0\"/></VIMBO>");
 }
 
-TEST_F (DefaultSize, EachDefaultPresetIsPatchedOnItsOwn)
+TEST_F (PluginStateDefaultSize, EachDefaultPresetIsPatchedOnItsOwn)
 {
     write ("Pads/default.VMBPreset", makeBlock ("<VIMBO><PARAM id=\"a\" value=\"1\"/>"
                                                 "<EXTRA id=\"tk_vmb_width\" value=\"1\"/></VIMBO>"));
@@ -409,7 +409,7 @@ TEST_F (DefaultSize, EachDefaultPresetIsPatchedOnItsOwn)
     EXPECT_EQ (root().findChildFiles (juce::File::findFiles, true, ".*").size(), 0);
 }
 
-TEST_F (DefaultSize, WithoutADefaultPresetNothingIsWritten)
+TEST_F (PluginStateDefaultSize, WithoutADefaultPresetNothingIsWritten)
 {
     root().deleteRecursively();
     root().createDirectory();

@@ -104,7 +104,7 @@ TEST_P (EveryParameterAtOneEnd, StaysFiniteAndBounded)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Extremes, EveryParameterAtOneEnd,
+INSTANTIATE_TEST_SUITE_P (ExtremeSettings, EveryParameterAtOneEnd,
                           testing::Values (EndCase { false, false }, EndCase { true, false },
                                            EndCase { false, true }, EndCase { true, true }),
                           [] (const auto& caseInfo) { return caseName (caseInfo.param); });
@@ -163,7 +163,7 @@ TEST_P (FullResonance, UnderFullModulationStaysFiniteAndBounded)
     EXPECT_GT (session.peak(), 0.0f) << caseName (c);
 }
 
-INSTANTIATE_TEST_SUITE_P (Filters, FullResonance,
+INSTANTIATE_TEST_SUITE_P (ExtremeSettings, FullResonance,
     testing::Values (ResonantCase { 0, 1.0f, false }, ResonantCase { 1, 1.0f, false }, ResonantCase { 2, 1.0f, false },
                      ResonantCase { 3, 1.0f, false }, ResonantCase { 0, 0.5f, true }, ResonantCase { 1, 0.5f, true },
                      ResonantCase { 2, 0.5f, true }, ResonantCase { 3, 0.5f, true }, ResonantCase { 1, 0.0f, false },

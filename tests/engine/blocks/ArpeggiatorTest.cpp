@@ -13,7 +13,7 @@ namespace
 {
     enum Mode { up = 0, down = 1, upDown = 2 };
 
-    struct ArpFixture : ::testing::Test
+    struct ArpeggiatorFixture : ::testing::Test
     {
         std::unique_ptr<SynthEngine> synth;
         GlobalPart* gp = nullptr;
@@ -82,7 +82,7 @@ namespace
     constexpr int blocksPerStep10Hz = 101;
 }
 
-TEST_F (ArpFixture, SequencesByModeKeysAndOctaves)
+TEST_F (ArpeggiatorFixture, SequencesByModeKeysAndOctaves)
 {
     struct Case { int mode; int octaves; std::vector<int> keys; std::vector<int> expected; };
     const std::vector<Case> cases {
@@ -110,7 +110,7 @@ TEST_F (ArpFixture, SequencesByModeKeysAndOctaves)
     }
 }
 
-TEST_F (ArpFixture, FreeRateStepsAndNoteLengthAtFortyEightKilohertz)
+TEST_F (ArpeggiatorFixture, FreeRateStepsAndNoteLengthAtFortyEightKilohertz)
 {
     start (48000.0, up, 1, 2.0);
     EXPECT_EQ (gp->getGateBlocks(), 529);
@@ -144,7 +144,7 @@ TEST_F (ArpFixture, FreeRateStepsAndNoteLengthAtFortyEightKilohertz)
     EXPECT_EQ (sounding, 530);
 }
 
-TEST_F (ArpFixture, TempoSyncedStepsFollowTheTempo)
+TEST_F (ArpeggiatorFixture, TempoSyncedStepsFollowTheTempo)
 {
     struct Case { double bpm; float division; double stepMs; };
     for (const auto c : { Case { 120.0, 4.0f, 125.0 }, Case { 120.0, 1.0f, 500.0 }, Case { 90.0, 1.0f, 666.667 },
@@ -164,7 +164,7 @@ TEST_F (ArpFixture, TempoSyncedStepsFollowTheTempo)
     EXPECT_NEAR (gp->getFirstStepMs(), 1000.0, 1e-9);
 }
 
-TEST_F (ArpFixture, StepPeriodNeverDividesByZero)
+TEST_F (ArpeggiatorFixture, StepPeriodNeverDividesByZero)
 {
     auto s = makePreparedSynth();
     auto& part = s->getImpl().getGlobalPart();
@@ -180,7 +180,7 @@ TEST_F (ArpFixture, StepPeriodNeverDividesByZero)
     runBlocks (*s, 10);
 }
 
-TEST_F (ArpFixture, StepPatternCyclesItsLevelsAndTheDisplayStep)
+TEST_F (ArpeggiatorFixture, StepPatternCyclesItsLevelsAndTheDisplayStep)
 {
     start (44100.0, up, 1, 10.0);
     synth->setArpSteps (2, 2, 1, 0, 2, 2);   // last step 3; levels 1, 0.5, 0
@@ -208,7 +208,7 @@ TEST_F (ArpFixture, StepPatternCyclesItsLevelsAndTheDisplayStep)
     EXPECT_EQ (std::vector<float> (levels.begin(), levels.begin() + 6), (std::vector<float> { 1.0f, 0.5f, 0.0f, 1.0f, 0.5f, 0.0f }));
 }
 
-TEST_F (ArpFixture, ReleasingEveryKeyStopsAtOnceAndTheNextKeyRestarts)
+TEST_F (ArpeggiatorFixture, ReleasingEveryKeyStopsAtOnceAndTheNextKeyRestarts)
 {
     start (44100.0, up, 2, 10.0);
     play (60);
@@ -231,7 +231,7 @@ TEST_F (ArpFixture, ReleasingEveryKeyStopsAtOnceAndTheNextKeyRestarts)
     EXPECT_EQ (steps[0].block, 0);
 }
 
-TEST_F (ArpFixture, SwitchingOffWithKeysHeldLeavesAChord)
+TEST_F (ArpeggiatorFixture, SwitchingOffWithKeysHeldLeavesAChord)
 {
     start (44100.0, up, 1, 10.0);
     for (int k : { 60, 64, 67 })
@@ -247,7 +247,7 @@ TEST_F (ArpFixture, SwitchingOffWithKeysHeldLeavesAChord)
     EXPECT_EQ (soundingVoices(), 2);
 }
 
-TEST_F (ArpFixture, SwitchingOnReleasesHeldNotes)
+TEST_F (ArpeggiatorFixture, SwitchingOnReleasesHeldNotes)
 {
     synth = makePreparedSynth();
     gp = &synth->getImpl().getGlobalPart();
@@ -260,7 +260,7 @@ TEST_F (ArpFixture, SwitchingOnReleasesHeldNotes)
     EXPECT_EQ (gp->getHeldCount(), 0);
 }
 
-TEST_F (ArpFixture, AKeyAddedKeepsThePatternOnTheCurrentNote)
+TEST_F (ArpeggiatorFixture, AKeyAddedKeepsThePatternOnTheCurrentNote)
 {
     start (44100.0, up, 1, 10.0);
     play (60);
@@ -270,7 +270,7 @@ TEST_F (ArpFixture, AKeyAddedKeepsThePatternOnTheCurrentNote)
     EXPECT_EQ (notes (3, blocksPerStep10Hz), (std::vector<int> { 60, 64, 67 }));
 }
 
-TEST_F (ArpFixture, AStaleIndexNeverPlaysAReleasedKey)
+TEST_F (ArpeggiatorFixture, AStaleIndexNeverPlaysAReleasedKey)
 {
     for (int mode : { down, upDown })
     {

@@ -28,7 +28,7 @@ namespace
 }
 
 //==============================================================================
-TEST (SynthEngineNumbering, EverySourceMapsToItsOutputId)
+TEST (BlockEngineNumbering, EverySourceMapsToItsOutputId)
 {
     const int expected[32] = { 55, 56, 66, 70, 74, -1, -1, -1, -1, -1, -1, -1, 112, 110, 107, 89,
                                92, 91, -1, 47, 42, 48, 44, 169, 120, 127, 132, 113, 45, 46, 94, 103 };
@@ -39,7 +39,7 @@ TEST (SynthEngineNumbering, EverySourceMapsToItsOutputId)
         EXPECT_EQ (SynthEngine::sourceToOutputId (s), -1) << "source " << s;
 }
 
-TEST (SynthEngineNumbering, EveryTargetMapsToItsInputId)
+TEST (BlockEngineNumbering, EveryTargetMapsToItsInputId)
 {
     const std::pair<int, int> listed[] = {
         { 3, 89 }, { 7, 92 }, { 23, 96 }, { 24, 99 }, { 25, 81 }, { 26, 87 }, { 27, 132 }, { 28, 134 },
@@ -60,7 +60,7 @@ TEST (SynthEngineNumbering, EveryTargetMapsToItsInputId)
 }
 
 //==============================================================================
-struct SynthEngineFixture : ::testing::Test
+struct BlockEngineFixture : ::testing::Test
 {
     std::unique_ptr<SynthEngine> synth = makePreparedSynth();
     SynthEngineImpl& impl = synth->getImpl();
@@ -71,7 +71,7 @@ struct SynthEngineFixture : ::testing::Test
     void SetUp() override { foreign.buffer = foreignBuffer; }
 };
 
-TEST_F (SynthEngineFixture, VoiceEngineSourcesAndTheUnusedSourceHaveNoOutput)
+TEST_F (BlockEngineFixture, VoiceEngineSourcesAndTheUnusedSourceHaveNoOutput)
 {
     for (int s : { 5, 6, 7, 8, 9, 10, 11, 18 })
     {
@@ -82,7 +82,7 @@ TEST_F (SynthEngineFixture, VoiceEngineSourcesAndTheUnusedSourceHaveNoOutput)
     EXPECT_EQ (synth->getBlockSize(), 44);
 }
 
-TEST_F (SynthEngineFixture, ForeignSourceConnectsKeyedByMinusOnePlusOffset)
+TEST_F (BlockEngineFixture, ForeignSourceConnectsKeyedByMinusOnePlusOffset)
 {
     synth->connectModulation (23, 5, 0, &foreign, 2, 0);
     const auto* in = impl.findInput (96, 2);
@@ -103,7 +103,7 @@ TEST_F (SynthEngineFixture, ForeignSourceConnectsKeyedByMinusOnePlusOffset)
     EXPECT_EQ (in->slots[0].sourceId, noSource + 1197u);
 }
 
-TEST_F (SynthEngineFixture, TargetFortyTwoAddressesTheSourceOnePortCountAbove)
+TEST_F (BlockEngineFixture, TargetFortyTwoAddressesTheSourceOnePortCountAbove)
 {
     auto* lfo = synth->getOutput (25, 0);
     ASSERT_NE (lfo, nullptr);
@@ -131,7 +131,7 @@ TEST_F (SynthEngineFixture, TargetFortyTwoAddressesTheSourceOnePortCountAbove)
     }
 }
 
-TEST_F (SynthEngineFixture, PanRoutesGiveTheRightMixTheNegatedAmount)
+TEST_F (BlockEngineFixture, PanRoutesGiveTheRightMixTheNegatedAmount)
 {
     struct Case { int target; int left; int right; };
     for (const auto c : { Case { 39, 131, 138 }, Case { 40, 133, 140 }, Case { 41, 135, 142 } })
@@ -147,7 +147,7 @@ TEST_F (SynthEngineFixture, PanRoutesGiveTheRightMixTheNegatedAmount)
     }
 }
 
-TEST_F (SynthEngineFixture, PortListsKeepAtMostTheLiveConnections)
+TEST_F (BlockEngineFixture, PortListsKeepAtMostTheLiveConnections)
 {
     auto& voice = impl.getVoice (4);
     const auto* in = voice.findInput (222);   // EG1 attack time
@@ -179,7 +179,7 @@ TEST_F (SynthEngineFixture, PortListsKeepAtMostTheLiveConnections)
         EXPECT_NE (in->slots[i].sourceId, 7u);
 }
 
-TEST_F (SynthEngineFixture, ControlInputsIgnoreAmounts)
+TEST_F (BlockEngineFixture, ControlInputsIgnoreAmounts)
 {
     auto& voice = impl.getVoice (0);
     voice.setAmount (217, 109, 0, 0.9f);   // EG1 gate
@@ -188,7 +188,7 @@ TEST_F (SynthEngineFixture, ControlInputsIgnoreAmounts)
     EXPECT_EQ (voice.findInput (295)->slots[0].amount, 0.0f);
 }
 
-TEST_F (SynthEngineFixture, UseCountsNeverGoBelowZero)
+TEST_F (BlockEngineFixture, UseCountsNeverGoBelowZero)
 {
     auto& voice = impl.getVoice (5);
     auto& eg3 = voice.envelope (2);
@@ -207,7 +207,7 @@ TEST_F (SynthEngineFixture, UseCountsNeverGoBelowZero)
     EXPECT_FALSE (eg3.isActive());
 }
 
-TEST_F (SynthEngineFixture, IdsOutsideThePortSpaceGiveNull)
+TEST_F (BlockEngineFixture, IdsOutsideThePortSpaceGiveNull)
 {
     auto& voice = impl.getVoice (0);
     for (int id : { -1, 6, 41, 50, 57, 62, 64, 77, 137, 154, 156, 169, 170, 200, 100000 })
@@ -225,7 +225,7 @@ TEST_F (SynthEngineFixture, IdsOutsideThePortSpaceGiveNull)
     }
 }
 
-TEST_F (SynthEngineFixture, DefaultPatchHoldsItsConnectionsAndUses)
+TEST_F (BlockEngineFixture, DefaultPatchHoldsItsConnectionsAndUses)
 {
     for (int v = 0; v < 16; ++v)
     {
@@ -279,7 +279,7 @@ TEST_F (SynthEngineFixture, DefaultPatchHoldsItsConnectionsAndUses)
     EXPECT_EQ (impl.getGlobalPart().getPlayMode(), 0);
 }
 
-TEST_F (SynthEngineFixture, CallingOrderCarriesANoteThroughOneBlock)
+TEST_F (BlockEngineFixture, CallingOrderCarriesANoteThroughOneBlock)
 {
     auto& gp = impl.getGlobalPart();
     vimbo::test::noteOn (*synth, 60);
@@ -318,7 +318,7 @@ TEST_F (SynthEngineFixture, CallingOrderCarriesANoteThroughOneBlock)
     }
 }
 
-TEST_F (SynthEngineFixture, ANoteSoundsThroughTheVoiceOutputsAndEndsWithTheKey)
+TEST_F (BlockEngineFixture, ANoteSoundsThroughTheVoiceOutputsAndEndsWithTheKey)
 {
     // The default patch leaves the noise at full level into both mixes; the
     // voice engine takes the two mix outputs as the voice's signals.
@@ -338,7 +338,7 @@ TEST_F (SynthEngineFixture, ANoteSoundsThroughTheVoiceOutputsAndEndsWithTheKey)
     EXPECT_EQ (rms (left->buffer, 44), 0.0f);
 }
 
-TEST_F (SynthEngineFixture, ResetSilencesEveryVoiceWithoutTouchingThePatch)
+TEST_F (BlockEngineFixture, ResetSilencesEveryVoiceWithoutTouchingThePatch)
 {
     for (int n = 60; n < 64; ++n)
         vimbo::test::noteOn (*synth, n);
@@ -354,7 +354,7 @@ TEST_F (SynthEngineFixture, ResetSilencesEveryVoiceWithoutTouchingThePatch)
     EXPECT_EQ (impl.getGlobalPart().getHeldCount(), 0);
 }
 
-TEST_F (SynthEngineFixture, RenderingAndRoutingAllocateNothing)
+TEST_F (BlockEngineFixture, RenderingAndRoutingAllocateNothing)
 {
     synth->setPlayMode (3, 1);
     for (int v = 0; v < 16; ++v)
@@ -394,7 +394,7 @@ TEST_F (SynthEngineFixture, RenderingAndRoutingAllocateNothing)
 }
 
 //==============================================================================
-TEST (SharedTables, SineTableHoldsOnePeriodAndAGuardPoint)
+TEST (BlockEngineSharedTables, SineTableHoldsOnePeriodAndAGuardPoint)
 {
     SharedTables::Handle handle;
     const auto* table = SharedTables::getTable (0);
@@ -408,7 +408,7 @@ TEST (SharedTables, SineTableHoldsOnePeriodAndAGuardPoint)
     EXPECT_EQ (SharedTables::getTable (-1), nullptr);
 }
 
-TEST (SharedTables, EnginesShareOneReferenceCountedTable)
+TEST (BlockEngineSharedTables, EnginesShareOneReferenceCountedTable)
 {
     EXPECT_EQ (SharedTables::getReferenceCount(), 0);
     std::vector<double> first;
@@ -435,7 +435,7 @@ TEST (SharedTables, EnginesShareOneReferenceCountedTable)
     EXPECT_TRUE (std::equal (first.begin(), first.end(), rebuilt->data));
 }
 
-TEST (SharedTables, ConcurrentConstructionBuildsOneTable)
+TEST (BlockEngineSharedTables, ConcurrentConstructionBuildsOneTable)
 {
     for (int round = 0; round < 20; ++round)
     {
@@ -453,14 +453,14 @@ TEST (SharedTables, ConcurrentConstructionBuildsOneTable)
     }
 }
 
-TEST (SharedTables, ReverbGainConstants)
+TEST (BlockEngineSharedTables, ReverbGainConstants)
 {
     EXPECT_FLOAT_EQ (gainPlus4dB, 1.5848932f);
     EXPECT_FLOAT_EQ (gainMinus4dB, 0.63095737f);
 }
 
 //==============================================================================
-TEST (EngineRandom, SequencesStartFromTheirLoadTimeState)
+TEST (BlockEngineRandom, SequencesStartFromTheirLoadTimeState)
 {
     EngineRandom::resetForTesting();
     const double v1 = EngineRandom::nextVoiceValue();
@@ -473,7 +473,7 @@ TEST (EngineRandom, SequencesStartFromTheirLoadTimeState)
     EXPECT_EQ (EngineRandom::nextNoiseInstance(), 2);
 }
 
-TEST (EngineRandom, DrawsFromTwoThreadsFormOneSequence)
+TEST (BlockEngineRandom, DrawsFromTwoThreadsFormOneSequence)
 {
     constexpr int perThread = 5000;
     EngineRandom::resetForTesting();
@@ -500,7 +500,7 @@ TEST (EngineRandom, DrawsFromTwoThreadsFormOneSequence)
     EXPECT_EQ (drawn, sequence);
 }
 
-TEST (EngineRandom, NoiseInstancesSeedDifferentChaosStates)
+TEST (BlockEngineRandom, NoiseInstancesSeedDifferentChaosStates)
 {
     EngineRandom::resetForTesting();
     SynthEngine first;

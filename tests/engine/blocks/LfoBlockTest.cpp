@@ -21,7 +21,7 @@ namespace
     enum Wave { triangle = 0, sine = 1, square = 2, randomWave = 3 };
 
     // One LFO block on its own at 48 kHz, its main output taken.
-    struct LfoFixture : ::testing::Test
+    struct LfoBlockFixture : ::testing::Test
     {
         SharedTables::Handle tables;
         LfoBlock lfo;
@@ -66,7 +66,7 @@ namespace
     constexpr double blockSeconds = 44.0 / 48000.0;
 }
 
-TEST_F (LfoFixture, FourWavesRunAtTheFreeRate)
+TEST_F (LfoBlockFixture, FourWavesRunAtTheFreeRate)
 {
     for (int wave : { triangle, sine, square, randomWave })
     {
@@ -106,7 +106,7 @@ TEST_F (LfoFixture, FourWavesRunAtTheFreeRate)
     }
 }
 
-TEST_F (LfoFixture, RandomWaveChangesOncePerPeriod)
+TEST_F (LfoBlockFixture, RandomWaveChangesOncePerPeriod)
 {
     LfoBlock fresh;
     fresh.allocate (48000.0f, SharedTables::getTable (0), 44);
@@ -124,7 +124,7 @@ TEST_F (LfoFixture, RandomWaveChangesOncePerPeriod)
     EXPECT_NEAR (changes, 40, 1);
 }
 
-TEST_F (LfoFixture, FreeRateIsTheParameterTimesTheVoiceDetune)
+TEST_F (LfoBlockFixture, FreeRateIsTheParameterTimesTheVoiceDetune)
 {
     lfo.setRate (2.0f * 5.0f, 1.0);
     EXPECT_FLOAT_EQ (lfo.getFreeRate(), 5.0f);
@@ -135,7 +135,7 @@ TEST_F (LfoFixture, FreeRateIsTheParameterTimesTheVoiceDetune)
     EXPECT_FLOAT_EQ (lfo.getRate(), 5.0f * lfo.getDetune());
 }
 
-TEST_F (LfoFixture, SyncedRateFollowsTheTempo)
+TEST_F (LfoBlockFixture, SyncedRateFollowsTheTempo)
 {
     struct Case { float bpm; double multiplier; float hz; };
     for (const auto c : { Case { 120.0f, 1.0, 2.0f }, Case { 90.0f, 1.0, 1.5f }, Case { 120.0f, 2.0, 4.0f },
@@ -153,7 +153,7 @@ TEST_F (LfoFixture, SyncedRateFollowsTheTempo)
     EXPECT_TRUE (std::isfinite (main->buffer[0]));
 }
 
-TEST_F (LfoFixture, SyncedRateThroughTheEngineFollowsATempoResend)
+TEST_F (LfoBlockFixture, SyncedRateThroughTheEngineFollowsATempoResend)
 {
     auto synth = makePreparedSynth();
     auto& impl = synth->getImpl();
@@ -168,7 +168,7 @@ TEST_F (LfoFixture, SyncedRateThroughTheEngineFollowsATempoResend)
     EXPECT_FLOAT_EQ (impl.getVoice (0).lfoBlock (0).getRate(), 1.5f);
 }
 
-TEST_F (LfoFixture, RateModulationInSemitonesWithinItsLimits)
+TEST_F (LfoBlockFixture, RateModulationInSemitonesWithinItsLimits)
 {
     lfo.setRate (2.0f * 2.0f, 1.0);
     lfo.connect (LfoBlock::rateIn, &constSource, 7, 0, 0);
@@ -187,7 +187,7 @@ TEST_F (LfoFixture, RateModulationInSemitonesWithinItsLimits)
     EXPECT_FLOAT_EQ (lfo.getRate(), 2.0f);
 }
 
-TEST_F (LfoFixture, DepthModulationByItsRule)
+TEST_F (LfoBlockFixture, DepthModulationByItsRule)
 {
     lfo.setDepth (0.5f);
     lfo.processBlock();
@@ -220,7 +220,7 @@ TEST_F (LfoFixture, DepthModulationByItsRule)
     EXPECT_EQ (main->buffer[43], 0.0f);
 }
 
-TEST_F (LfoFixture, WidthModulationSkewsTheTriangle)
+TEST_F (LfoBlockFixture, WidthModulationSkewsTheTriangle)
 {
     setWave (triangle);
     auto* tri = lfo.getOutput (LfoBlock::triangleOut);
@@ -244,7 +244,7 @@ TEST_F (LfoFixture, WidthModulationSkewsTheTriangle)
     EXPECT_NEAR ((double) rising / total, 0.8, 0.02);
 }
 
-TEST_F (LfoFixture, TriangleStaysWithinUnityAtFastRates)
+TEST_F (LfoBlockFixture, TriangleStaysWithinUnityAtFastRates)
 {
     setWave (triangle);
     auto* tri = lfo.getOutput (LfoBlock::triangleOut);
@@ -278,7 +278,7 @@ TEST_F (LfoFixture, TriangleStaysWithinUnityAtFastRates)
     EXPECT_GE (exact, 190);
 }
 
-TEST_F (LfoFixture, TriggerRestartsThePhase)
+TEST_F (LfoBlockFixture, TriggerRestartsThePhase)
 {
     setWave (sine);
     auto* sineOut = lfo.getOutput (LfoBlock::sineRawOut);
@@ -295,7 +295,7 @@ TEST_F (LfoFixture, TriggerRestartsThePhase)
     EXPECT_EQ (state.squareLevel, 1);
 }
 
-TEST_F (LfoFixture, GateFadesInAfterEveryNoteOn)
+TEST_F (LfoBlockFixture, GateFadesInAfterEveryNoteOn)
 {
     setWave (sine);
     lfo.setDelay (0.0f, 100.0f);
@@ -318,7 +318,7 @@ TEST_F (LfoFixture, GateFadesInAfterEveryNoteOn)
     EXPECT_NEAR (lfo.getFade(), coef, 1e-6);
 }
 
-TEST_F (LfoFixture, UnusedBlockZeroesItsOutputsOnce)
+TEST_F (LfoBlockFixture, UnusedBlockZeroesItsOutputsOnce)
 {
     setWave (sine);
     run (100);
@@ -330,7 +330,7 @@ TEST_F (LfoFixture, UnusedBlockZeroesItsOutputsOnce)
 }
 
 //==============================================================================
-TEST (LfoVoices, LfoOneRunsInPhaseAcrossVoicesLfoTwoOnlyWhenMono)
+TEST (LfoBlockVoices, LfoOneRunsInPhaseAcrossVoicesLfoTwoOnlyWhenMono)
 {
     for (int mono : { 0, 1 })
     {
@@ -357,7 +357,7 @@ TEST (LfoVoices, LfoOneRunsInPhaseAcrossVoicesLfoTwoOnlyWhenMono)
     }
 }
 
-TEST (LfoVoices, KeyTriggerRoutesFollowTheMonoSwitch)
+TEST (LfoBlockVoices, KeyTriggerRoutesFollowTheMonoSwitch)
 {
     auto synth = makePreparedSynth();
     auto& impl = synth->getImpl();
@@ -397,7 +397,7 @@ TEST (LfoVoices, KeyTriggerRoutesFollowTheMonoSwitch)
 // bit for bit, over a table of waves, rates, widths, depths, delays and
 // fades, trigger and gate inputs, rate and depth modulation, an LFO whose
 // main output nobody takes and LFO1's main output into LFO2's depth.
-TEST (LfoPairs, TwoPairsSideBySideMatchEachPairAlone)
+TEST (LfoBlockPairs, TwoPairsSideBySideMatchEachPairAlone)
 {
     juce::ScopedNoDenormals noDenormals;
     SharedTables::Handle tables;

@@ -10,7 +10,7 @@ using namespace vimbo::test;
 
 namespace
 {
-    struct BlockSetters : ::testing::Test
+    struct SynthEngineSetters : ::testing::Test
     {
         juce::ScopedNoDenormals noDenormals;
         std::unique_ptr<SynthEngine> synth = makePreparedSynth (48000.0);
@@ -25,7 +25,7 @@ namespace
     };
 }
 
-TEST_F (BlockSetters, OscillatorLevelsAreCappedAtUnityGain)
+TEST_F (SynthEngineSetters, OscillatorLevelsAreCappedAtUnityGain)
 {
     struct Row { int osc; double dB; int block; float gain; };
     const Row rows[] {
@@ -44,7 +44,7 @@ TEST_F (BlockSetters, OscillatorLevelsAreCappedAtUnityGain)
     expectOnEveryVoice ([] (SynthVoice& v) { return v.gainBlock (5).getStageTarget (0); }, 1.0f, "untouched");
 }
 
-TEST_F (BlockSetters, FilterControlSetsOnlyTheEnvelopeAmountAndPanSplitsBySignal)
+TEST_F (SynthEngineSetters, FilterControlSetsOnlyTheEnvelopeAmountAndPanSplitsBySignal)
 {
     synth->setFilterControl (1, 3, 5000.0, 0.9, 0.7, 0.25, 0.8);
     expectOnEveryVoice ([] (SynthVoice& v) { return v.gainBlock (4).getStageTarget (0); }, 0.25f, "VCF2 env amount");
@@ -64,7 +64,7 @@ TEST_F (BlockSetters, FilterControlSetsOnlyTheEnvelopeAmountAndPanSplitsBySignal
     expectOnEveryVoice ([] (SynthVoice& v) { return v.mixBlock (0).getValueTarget (2); }, 0.0f, "no fourth signal");
 }
 
-TEST_F (BlockSetters, PlayModeKindsSelectTheirCodes)
+TEST_F (SynthEngineSetters, PlayModeKindsSelectTheirCodes)
 {
     const int codes[] { 4, 5, 6, 1, 2, 3 };
     for (int kind = 0; kind < 6; ++kind)
@@ -81,7 +81,7 @@ TEST_F (BlockSetters, PlayModeKindsSelectTheirCodes)
     EXPECT_EQ (part.getVoicesPerNote(), 2);
 }
 
-TEST_F (BlockSetters, NoiseTypeLevelPanAndFilters)
+TEST_F (SynthEngineSetters, NoiseTypeLevelPanAndFilters)
 {
     const int codes[] { 7, 8, 9, 11, 10 };
     for (int type = 0; type < 5; ++type)
@@ -102,7 +102,7 @@ TEST_F (BlockSetters, NoiseTypeLevelPanAndFilters)
     expectOnEveryVoice ([] (SynthVoice& v) { return v.gainBlock (1).getStageTarget (7); }, 0.1f, "level");
 }
 
-TEST_F (BlockSetters, GlideModesAndCurves)
+TEST_F (SynthEngineSetters, GlideModesAndCurves)
 {
     struct Row { int mode; int curve; int on; int legato; int expectedCurve; };
     const Row rows[] {
@@ -126,7 +126,7 @@ TEST_F (BlockSetters, GlideModesAndCurves)
     EXPECT_EQ (part.getGlideCurve (3), 1);
 }
 
-TEST_F (BlockSetters, ArpeggiatorPatternAndSteps)
+TEST_F (SynthEngineSetters, ArpeggiatorPatternAndSteps)
 {
     synth->setArpeggiator (1, 2, 0, 3, 4.0, 0, 1.0f, 1.0, 0.5);
     EXPECT_EQ (part.getArpMode(), 2);

@@ -77,7 +77,7 @@ namespace
     }
 }
 
-TEST (WaveTables, BudgetsFallByTheFactorAndEachTableStaysBelowHalfTheRate)
+TEST (WaveTableOscTables, BudgetsFallByTheFactorAndEachTableStaysBelowHalfTheRate)
 {
     const auto& bank = WaveTableBank::get();
     for (const auto* set : { &bank.sawtooth, &bank.triangle })
@@ -123,7 +123,7 @@ TEST (WaveTables, BudgetsFallByTheFactorAndEachTableStaysBelowHalfTheRate)
     EXPECT_NEAR (t.samples[half], 0.0f, 1e-6);
 }
 
-TEST (WaveTables, TableChoiceFollowsTheIncrement)
+TEST (WaveTableOscTables, TableChoiceFollowsTheIncrement)
 {
     const auto& saw = WaveTableBank::get().sawtooth;
     EXPECT_EQ (saw.tables[saw.findTable (20.0 / rate)].harmonics, 1024);
@@ -156,7 +156,7 @@ TEST (WaveTables, TableChoiceFollowsTheIncrement)
     }
 }
 
-TEST (WaveTables, SharedByEveryOscillator)
+TEST (WaveTableOscTables, SharedByEveryOscillator)
 {
     PreparedPart a, b;
     EXPECT_EQ (a.getSawOscillator().getTable(), b.getSawOscillator().getTable());
@@ -164,7 +164,7 @@ TEST (WaveTables, SharedByEveryOscillator)
     EXPECT_EQ (a.getSawOscillator().getTable(), &WaveTableBank::get().sawtooth.tables[0]);
 }
 
-TEST (WTableOsc, SignalToAliasAcrossTheRange)
+TEST (WaveTableOsc, SignalToAliasAcrossTheRange)
 {
     // Every harmonic is below half the rate, and the interpolation folds
     // almost nothing back.
@@ -174,7 +174,7 @@ TEST (WTableOsc, SignalToAliasAcrossTheRange)
             EXPECT_GT (measureTableRead (*set, oddStepFor (hz)).ratioDb(), 85.0) << hz << " Hz";
 }
 
-TEST (OscillatorPart, SawAt440HoldsItsHarmonicsWithAliasesFarDown)
+TEST (WaveTableOscPart, SawAt440HoldsItsHarmonicsWithAliasesFarDown)
 {
     PreparedPart part;
     render (part, 440.0f, 4410);
@@ -217,7 +217,7 @@ TEST (OscillatorPart, SawAt440HoldsItsHarmonicsWithAliasesFarDown)
     EXPECT_LT (powerToDb (alias / fundamental), -55.0);
 }
 
-TEST (OscillatorPart, SweepAlwaysPlaysATableBelowHalfTheRate)
+TEST (WaveTableOscPart, SweepAlwaysPlaysATableBelowHalfTheRate)
 {
     PreparedPart part;
     double dummy[4];
@@ -233,7 +233,7 @@ TEST (OscillatorPart, SweepAlwaysPlaysATableBelowHalfTheRate)
     }
 }
 
-TEST (OscillatorPart, HeldNoteKeepsItsPitchOverTenSeconds)
+TEST (WaveTableOscPart, HeldNoteKeepsItsPitchOverTenSeconds)
 {
     struct Case { int32_t sampleRate; float hz; };
     for (const auto c : { Case { 44100, 27.5f }, Case { 44100, 440.0f }, Case { 44100, 3520.0f },
@@ -254,7 +254,7 @@ TEST (OscillatorPart, HeldNoteKeepsItsPitchOverTenSeconds)
     }
 }
 
-TEST (OscillatorPart, FrequencyIsClampedAndNaNSafe)
+TEST (WaveTableOscPart, FrequencyIsClampedAndNaNSafe)
 {
     struct Case { float in; double played; };
     const float inf = std::numeric_limits<float>::infinity();
@@ -274,7 +274,7 @@ TEST (OscillatorPart, FrequencyIsClampedAndNaNSafe)
     }
 }
 
-TEST (OscillatorPart, RectangleFollowsTheWidth)
+TEST (WaveTableOscPart, RectangleFollowsTheWidth)
 {
     PreparedPart zero;
     zero.width = 0.0f;
@@ -294,7 +294,7 @@ TEST (OscillatorPart, RectangleFollowsTheWidth)
     EXPECT_NEAR (mean / 441.0, 0.0, 0.01);
 }
 
-TEST (OscillatorPart, SineScaleFollowsTheMode)
+TEST (WaveTableOscPart, SineScaleFollowsTheMode)
 {
     for (const auto& [mode, scale] : { std::pair { 1, 1.0f }, { 2, 1.005f }, { 3, 1.001f }, { 0, 1.001f } })
     {
@@ -305,7 +305,7 @@ TEST (OscillatorPart, SineScaleFollowsTheMode)
     }
 }
 
-TEST (OscillatorPart, CycleFlagRisesOncePerWrap)
+TEST (WaveTableOscPart, CycleFlagRisesOncePerWrap)
 {
     PreparedPart part;
     double out[4];
@@ -322,7 +322,7 @@ TEST (OscillatorPart, CycleFlagRisesOncePerWrap)
     EXPECT_NEAR (flags, 1000, 1);
 }
 
-TEST (OscillatorPart, PhaseAboveOneWrapsAndRaisesTheFlag)
+TEST (WaveTableOscPart, PhaseAboveOneWrapsAndRaisesTheFlag)
 {
     PreparedPart atZero, atOne;
     atOne.setPhase (1.5f);
@@ -340,7 +340,7 @@ TEST (OscillatorPart, PhaseAboveOneWrapsAndRaisesTheFlag)
     EXPECT_EQ (atOne.getMasterPhase(), 0.0);
 }
 
-TEST (OscillatorPart, SilentBeforePrepareAndRestartedByEachPrepare)
+TEST (WaveTableOscPart, SilentBeforePrepareAndRestartedByEachPrepare)
 {
     OscillatorPart part;
     double out[4] = { 9, 9, 9, 9 };
@@ -362,7 +362,7 @@ TEST (OscillatorPart, SilentBeforePrepareAndRestartedByEachPrepare)
     EXPECT_NEAR (part.getMasterPhase(), phaseAfterFirst, 1e-3);
 }
 
-TEST (OscillatorPart, OutputIsReproducible)
+TEST (WaveTableOscPart, OutputIsReproducible)
 {
     PreparedPart a, b;
     EXPECT_EQ (render (a, 261.6f, 20000).saw, render (b, 261.6f, 20000).saw);
