@@ -9,14 +9,15 @@
 # (width x height x depth, default 1920x1080x24). The Release build runs the
 # window's size tests once more on a 1280x720x24 screen, where the window no
 # longer fits at its design size. VIMBO_TEST_BUILDS picks the builds (default
-# "release tsan asan fuzz"). Extra arguments go to ctest.
+# "release tsan asan fuzz"), VIMBO_TEST_JOBS the parallel jobs of the builds
+# and of ctest (default: every core). Extra arguments go to ctest.
 set -eu
 cd "$(dirname "$0")/.."
 
 screen="${VIMBO_TEST_SCREEN:-1920x1080x24}"
 small_screen="1280x720x24"
 builds="${VIMBO_TEST_BUILDS:-release tsan asan fuzz}"
-jobs="$(nproc)"
+jobs="${VIMBO_TEST_JOBS:-$(nproc)}"
 
 run_suite() {
     dir="$1"
@@ -41,10 +42,10 @@ for b in $builds; do
         threading_tests="DispatchThreading.*:DispatchThreads.*"
         threading_tests="${threading_tests}:ModRouting.BlocksRenderWhileTheEditorChangesConnections"
         threading_tests="${threading_tests}:Oversampling.SwitchingAtRunTimeReportsTheNewLatencyFromTheMessageThread"
-        threading_tests="${threading_tests}:SharedTables.ConcurrentConstructionBuildsOneTable"
+        threading_tests="${threading_tests}:BlockEngineSharedTables.ConcurrentConstructionBuildsOneTable"
         threading_tests="${threading_tests}:SineWave.TableBuiltByConcurrentFirstUsersIsComplete"
-        threading_tests="${threading_tests}:EngineRandom.DrawsFromTwoThreadsFormOneSequence"
-        threading_tests="${threading_tests}:VoiceEngineReset.RequestsFromAnotherThreadWhileRendering"
+        threading_tests="${threading_tests}:BlockEngineRandom.DrawsFromTwoThreadsFormOneSequence"
+        threading_tests="${threading_tests}:PluginProcessorBlocks.APanicFromAnotherThreadIsCarriedOutByTheNextBlock"
         threading_tests="${threading_tests}:MidiMapTest.ATargetArmedDuringABindIsNeverLost"
         threading_tests="${threading_tests}:RealtimeSafety.AudioThreadNeverAllocates"
         threading_tests="${threading_tests}:RealtimeSafety.BlocksNeverWaitForTheMessageThreadsLocks"
