@@ -5,6 +5,7 @@
 // events through a real component peer, exact timer ticks and a capture of
 // user message boxes.
 
+#include "XAtoms.h"
 #include "helpers/TestHome.h"
 #include "helpers/ReferenceImage.h"
 #include "controls/UserMessages.h"
@@ -52,13 +53,6 @@ namespace vimbo::test
     // Draws the image at a scale into a new image the way the looks draw
     // their frames (stretched), so markers can be read at that size.
     juce::Image drawScaled (const juce::Image& image, float scale);
-
-    //==========================================================================
-    // True when the process has an X display (xvfb-run gives one). Without
-    // one, components still get peers and mouse events still arrive, but
-    // keyboard focus and real windows do not: tests that need them start
-    // with VIMBO_SKIP_WITHOUT_DISPLAY().
-    bool hasDisplay() noexcept;
 
     //==========================================================================
     // Puts a component on the desktop (a real window under Xvfb) for as long

@@ -1,3 +1,4 @@
+#include "XAtoms.h"
 #include "helpers/TestHome.h"
 #include "controls/EmbeddedArt.h"
 #include "editor/FilePicker.h"
@@ -5,8 +6,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
-
-namespace vimbo::test { void prepareBareXServer(); }
 
 // The GUI tests' process: HOME in a temporary folder before JUCE starts, the
 // GUI initialised, the pixel font installed as the default sans-serif face,

@@ -1,3 +1,5 @@
+#include "XAtoms.h"
+
 #include <X11/Xlib.h>
 
 #include <initializer_list>

@@ -176,7 +176,7 @@ TEST (PluginState, AnyOtherBlockLeavesTheStateUnchanged)
     auto overlongInstruction = makeBlock ("<VIMBO><PARAM id=\"tk_vmb_vco1tune_s\" value=\"1\"/>@@?pi?>x</VIMBO>");
     {
         auto* b = static_cast<uint8_t*> (overlongInstruction.getData());
-        const auto at = (size_t) (std::search (b, b + overlongInstruction.getSize(), "@@", "@@" + 2) - b);
+        const auto at = (size_t) (std::search (b, b + overlongInstruction.getSize(), "@@", &"@@"[2]) - b);
         b[at] = 0xC0;
         b[at + 1] = 0xBC;
     }

@@ -66,18 +66,21 @@ namespace
     bool isBypass (int parameterIndex) { return parameterIndex == FixedParam::tk_vmb_bypass_b; }
 }
 
-struct EndCase
+namespace
 {
-    bool high;         // every parameter at its maximum, else its minimum
-    bool everyRoute;   // every matrix route connected, so the amounts act
-};
+    struct EndCase
+    {
+        bool high;         // every parameter at its maximum, else its minimum
+        bool everyRoute;   // every matrix route connected, so the amounts act
+    };
 
-std::string caseName (const EndCase& c)
-{
-    return std::string (c.high ? "Maximum" : "Minimum") + (c.everyRoute ? "EveryRoute" : "");
+    std::string caseName (const EndCase& c)
+    {
+        return std::string (c.high ? "Maximum" : "Minimum") + (c.everyRoute ? "EveryRoute" : "");
+    }
+
+    void PrintTo (const EndCase& c, std::ostream* out) { *out << caseName (c); }
 }
-
-void PrintTo (const EndCase& c, std::ostream* out) { *out << caseName (c); }
 
 class EveryParameterAtOneEnd : public testing::TestWithParam<EndCase> {};
 
@@ -110,20 +113,23 @@ INSTANTIATE_TEST_SUITE_P (ExtremeSettings, EveryParameterAtOneEnd,
                           [] (const auto& caseInfo) { return caseName (caseInfo.param); });
 
 //==============================================================================
-struct ResonantCase
+namespace
 {
-    int filterType;   // both filters
-    float cutoff;     // normalised, both filters
-    bool oversampled;
-};
+    struct ResonantCase
+    {
+        int filterType;   // both filters
+        float cutoff;     // normalised, both filters
+        bool oversampled;
+    };
 
-std::string caseName (const ResonantCase& c)
-{
-    return "Type" + std::to_string (c.filterType) + "Cutoff" + std::to_string ((int) (c.cutoff * 100))
-           + (c.oversampled ? "Oversampled" : "");
+    std::string caseName (const ResonantCase& c)
+    {
+        return "Type" + std::to_string (c.filterType) + "Cutoff" + std::to_string ((int) (c.cutoff * 100))
+               + (c.oversampled ? "Oversampled" : "");
+    }
+
+    void PrintTo (const ResonantCase& c, std::ostream* out) { *out << caseName (c); }
 }
-
-void PrintTo (const ResonantCase& c, std::ostream* out) { *out << caseName (c); }
 
 class FullResonance : public testing::TestWithParam<ResonantCase> {};
 

@@ -90,7 +90,7 @@ namespace
                 session.render (n, midi, chance (rng, 0.01));
 
                 if (session.nonFiniteSamples() != 0)
-                    ADD_FAILURE() << "non-finite output at " << session.renderedSamples() / sampleRate << " s";
+                    ADD_FAILURE() << "non-finite output at " << (double) session.renderedSamples() / sampleRate << " s";
             }
         }
 
@@ -245,7 +245,7 @@ TEST (Soak, MinutesOfRandomPlayingStayFiniteBoundedAndEndInSilence)
     soak.play (seconds);
 
     auto& session = soak.session;
-    std::cout << "soak: seed " << seed << ", " << session.renderedSamples() / sampleRate << " s, peak "
+    std::cout << "soak: seed " << seed << ", " << (double) session.renderedSamples() / sampleRate << " s, peak "
               << toDb (session.peak()) << " dBFS, " << soak.stats.notes << " notes, " << soak.stats.restores
               << " restores, " << soak.stats.oversamplingSwitches << " oversampling switches, "
               << soak.stats.tempoChanges << " transport changes, " << soak.stats.allNotesOff << " all-notes-off\n";

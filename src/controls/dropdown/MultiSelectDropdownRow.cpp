@@ -2,8 +2,8 @@
 
 #include "controls/EmbeddedArt.h"
 
-MultiSelectDropdown::Row::Row (const juce::String& itemKey, const juce::String& itemName, int listIndex, int selectionMode)
-    : key (itemKey), name (itemName), mode (selectionMode), index (listIndex)
+MultiSelectDropdown::Row::Row (const juce::String& itemKey, const juce::String& itemName, int listIndex, int rowMode)
+    : key (itemKey), name (itemName), mode (rowMode), index (listIndex)
 {
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.wheelChangesValue = false;

@@ -351,7 +351,7 @@ void EnvelopeBlock::handleGate() noexcept
     {
         killSeen = 1;
         if (state != finished && state != idle)
-            state = kill;
+            state = killed;
     }
 }
 
@@ -369,7 +369,7 @@ EnvelopeBlock::Stage EnvelopeBlock::stageFor (int32_t s) const noexcept
             return { sustainNow, sustainSmoothCoef, 1.0, 0.0 };
         case release:
             return { floorLevel - releaseUndershoot, releaseCoefNow, releaseTwoPole != 0 ? releaseCoefNow * 0.75 : 1.0, floorLevel };
-        case kill:
+        case killed:
             return { floorLevel - releaseUndershoot, killCoef, releaseTwoPole != 0 ? killCoef * 0.75 : 1.0, floorLevel };
         case hold:
             return { peak, 1.0, 1.0, 0.0 };
@@ -449,7 +449,7 @@ void EnvelopeBlock::generate() noexcept
                 break;
 
             case release:
-            case kill:
+            case killed:
                 if (b < (double) floorLevel + threshold)
                 {
                     a = b = floorLevel;

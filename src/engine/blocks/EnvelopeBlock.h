@@ -13,7 +13,7 @@ public:
     enum State : int32_t
     {
         attack = 0, decay = 1, sustain = 3, release = 4, finished = 5, idle = 6,
-        starting = 7, hold = 9, delay = 10, kill = 11
+        starting = 7, hold = 9, delay = 10, killed = 11
     };
 
     enum InputPort : int32_t

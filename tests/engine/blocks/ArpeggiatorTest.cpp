@@ -127,7 +127,7 @@ TEST_F (ArpeggiatorFixture, FreeRateStepsAndNoteLengthAtFortyEightKilohertz)
         total += gap;
     }
     // The remainder carries over: the mean is exact.
-    EXPECT_NEAR (total / (steps.size() - 1) * 44.0 / 48.0, 500.0, 0.1);
+    EXPECT_NEAR (total / (double) (steps.size() - 1) * 44.0 / 48.0, 500.0, 0.1);
 
     // A note lasts gateBlocks + 1 blocks.
     auto fresh = makePreparedSynth (48000.0);

@@ -560,7 +560,7 @@ TEST (EnvelopeBlock, KillFallsToTheFloorInTenMilliseconds)
     kill.set (1.0f);
     const int at = rig.now();
     rig.run();
-    EXPECT_EQ (rig.lastState, EnvelopeBlock::kill);
+    EXPECT_EQ (rig.lastState, EnvelopeBlock::killed);
     ASSERT_TRUE (rig.runUntil (EnvelopeBlock::finished, 100));
     const int end = firstIndex (rig.raw, at, [] (float v) { return v == 0.0f; });
     EXPECT_NEAR (end, at + fallSamples (10.0, 0.9, 0.0) - 1, 1);

@@ -59,7 +59,7 @@ namespace
             int up = 0;
             for (size_t i = 1; i < v.size(); ++i)
                 up += (v[i - 1] < 0.0f && v[i] >= 0.0f) ? 1 : 0;
-            return up / (v.size() * blockSeconds);
+            return up / ((double) v.size() * blockSeconds);
         }
     };
 

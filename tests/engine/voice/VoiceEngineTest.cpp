@@ -197,7 +197,7 @@ TEST (VoiceEngineIntake, NotesPedalAndAllNotesOff)
     }
 
     // Clock and system messages do nothing.
-    for (uint8_t status : { 0xF8, 0xF0, 0xFE, 0x40 })
+    for (const uint8_t status : { uint8_t { 0xF8 }, uint8_t { 0xF0 }, uint8_t { 0xFE }, uint8_t { 0x40 } })
     {
         const uint8_t bytes[3] = { status, 60, 100 };
         engine->handleMidiMessage (bytes, 0);
@@ -480,7 +480,7 @@ TEST (VoiceEnginePatch, KeyboardAndBendReachThePitchThroughTheWholeVoice)
         for (size_t k = 2; k < spectrum.power.size(); ++k)
             if (spectrum.power[k] > spectrum.power[loudest])
                 loudest = k;
-        return std::make_pair (loudest * spectrum.binHz, vimbo::test::rms (tail));
+        return std::make_pair ((double) loudest * spectrum.binHz, vimbo::test::rms (tail));
     };
 
     const auto [a4, level] = pitchOf ({ noteOn (69) });
