@@ -78,6 +78,7 @@ namespace
     //==========================================================================
     TEST_F (MultiSelectDropdownTest, SearchFindsNamesInAnyCaseTrimmedAndKeepsItemOrder)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         Dropdown d ("Targets");
         place (d);
         d.setSearchHidden (false);
@@ -140,6 +141,7 @@ namespace
 
     TEST_F (MultiSelectDropdownTest, KeysMoveTheHighlightWithinTheListAndActOnIt)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         Dropdown d ("Targets");
         place (d);
         d.setItems (numberedItems (26));
@@ -181,6 +183,7 @@ namespace
 
     TEST_F (MultiSelectDropdownTest, TheSearchFieldNeverTypesSpaceOrReturnAndHandsHomeAndEndToTheList)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         Dropdown d ("Targets");
         place (d);
         d.setSearchHidden (false);
@@ -216,6 +219,7 @@ namespace
 
     TEST_F (MultiSelectDropdownTest, TwelveRowsFillTheViewAndTheListScrolls)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         Dropdown d ("Targets");
         place (d);
         d.setItems (numberedItems (26));
@@ -478,6 +482,7 @@ namespace
 
     TEST_F (MultiSelectDropdownTest, AClickWhoseCallbackReplacesTheItemsIsSafe)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         for (int mode : { (int) Dropdown::multiSelect, (int) Dropdown::singleSelect })
         {
             SCOPED_TRACE (mode);
@@ -509,6 +514,7 @@ namespace
     //==========================================================================
     TEST_F (DropdownKnobsTest, BothModesOpenMatchTheirReferences)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         Dropdown sources ("Sources");
         sources.selectionMode = Dropdown::singleSelect;
         sources.isItemMarked = [] (const juce::String& k) { return k == "LFO1" || k == "EG2"; };

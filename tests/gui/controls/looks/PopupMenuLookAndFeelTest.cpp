@@ -145,6 +145,7 @@ namespace
 
     TEST_F (PopupMenuLookAndFeelTest, ARealMenuAtTheWindowsFontHeightMatchesItsReference)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         Stage stage (200, 100);
         OnDesktop desk (stage);
 

@@ -291,6 +291,7 @@ namespace
 
     TEST_F (SliderLAFTest, TheValueBoxFadesInHoldsWhileInUseAndFadesOutClosingItsEditor)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         Looked k (4, Look::knob, 0.0, 1.0, 0.0);
         auto& slider = k.slider;
         auto& look = k.look;
@@ -358,6 +359,7 @@ namespace
 
     TEST_F (SliderLAFTest, CtrlAndRightButtonDragsMoveInFineVelocitySteps)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         Looked k (3, Look::knob, 0.0, 1.0, 0.0);
         auto& slider = k.slider;
         place (k, { 10, 10, 125, 125 });
