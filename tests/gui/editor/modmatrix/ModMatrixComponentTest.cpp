@@ -376,6 +376,7 @@ namespace
 
     TEST_F (ModMatrixOutsidePressTest, OnlyTheRealtimeButtonsCount)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         // A press in another window: only the system knows the button is down.
         juce::ModifierKeys::currentModifiers = {};
         pressFor ({ 700.0f, 300.0f }, juce::ModifierKeys::leftButtonModifier);
