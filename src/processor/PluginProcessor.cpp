@@ -4,6 +4,7 @@
 #include "engine/dsp/DspUnit.h"
 #include "engine/voice/VoiceEngine.h"
 #include "processor/parameters/FixedParameters.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "processor/parameters/ToggleParameter.h"
 #include "processor/state/ExtraProperties.h"
 #include "processor/state/PluginState.h"
@@ -42,7 +43,7 @@ PluginProcessor::PluginProcessor()
       presetStore ([] { PresetStore store; getPresetRoot (store); return store; }()),
       voiceEngine (std::make_unique<VoiceEngine>()),
       modRoutingDirty (handOver.routesDirtyFlag()),
-      parameters (*this, &undoManager, stateRootType, createParameterLayout()),
+      parameters (*this, &undoManager, stateRootType, createParameterLayout (modTargets, this)),
       abSlots (parameters, stateLock),
       midiMap (parameters),
       reverb (std::make_unique<DspUnit> (DspUnit::reverbKind)),
@@ -94,12 +95,9 @@ PluginProcessor::~PluginProcessor()
     midiMap.saveCurrentIfDirty();
     voiceEngine->releaseResources();
 
-    for (const auto& id : parameterIDs)
-    {
-        const int slot = findParameterSlot (id);
-        if (slot >= 0)
-            parameters.removeParameterListener (id, &parameterListeners[(size_t) slot]);
-    }
+    for (auto& listener : parameterListeners)
+        if (listener.slot >= 0)
+            parameters.removeParameterListener (listener.id, &listener);
 }
 
 //==============================================================================
@@ -291,14 +289,17 @@ void PluginProcessor::listenToParameters()
         listener.slot = -1;
     }
 
-    for (const auto& id : parameterIDs)
+    for (auto* parameter : getParameters())
     {
-        const int slot = findParameterSlot (id);
+        const auto* withID = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter);
+        const int slot = withID != nullptr ? findParameterSlot (withID->paramID) : -1;
         jassert (slot >= 0);
         if (slot < 0)
             continue;
-        parameterListeners[(size_t) slot].slot = slot;
-        parameters.addParameterListener (id, &parameterListeners[(size_t) slot]);
+        auto& listener = parameterListeners[(size_t) slot];
+        listener.slot = slot;
+        listener.id = withID->paramID;
+        parameters.addParameterListener (listener.id, &listener);
     }
 
     for (int route = 0; route < numModAmountParameters; ++route)

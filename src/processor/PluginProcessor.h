@@ -9,7 +9,6 @@
 #include "processor/OversamplingStage.h"
 #include "processor/ParameterSenders.h"
 #include "processor/parameters/ParameterIDs.h"
-#include "processor/parameters/ValueTexts.h"
 #include "processor/state/ABSlotStore.h"
 #include "processor/state/ModMatrixModel.h"
 #include "processor/state/ModTargetTable.h"
@@ -186,6 +185,7 @@ private:
         }
         PluginProcessor* processor = nullptr;
         int slot = -1;
+        juce::String id;
     };
 
     // Tells the host, from the message thread, what changed on another
@@ -237,15 +237,6 @@ private:
     void renderChunk (juce::AudioBuffer<double>& chunk, const juce::MidiBuffer& midi, int chunkStart,
                       bool lastChunk, bool isPlaying);
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    void addBoolParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                           const juce::String& id, const juce::String& name, const float* initialValue,
-                           ValueToTextFunction valueToText, TextToValueFunction textToValue);
-    void addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                            const juce::String& id, const juce::String& name, const float* initialValue,
-                            float start, float end, float interval, float skew,
-                            ValueToTextFunction valueToText, TextToValueFunction textToValue);
-
     //==========================================================================
     // Members, in construction order. The public ones are those the editor,
     // the preset code and the MIDI-map code work with.
@@ -285,7 +276,6 @@ public:
     juce::CriticalSection stateLock;
 
 private:
-    juce::StringArray parameterIDs;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
 
