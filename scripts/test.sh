@@ -39,17 +39,17 @@ for b in $builds; do
         ;;
     tsan)
         # Only the unit tests are built; a race report fails the run.
-        threading_tests="DispatchThreading.*:DispatchThreads.*"
+        threading_tests="DispatchThreading.*:ParameterDispatchThreads.*"
         threading_tests="${threading_tests}:ModRouting.BlocksRenderWhileTheEditorChangesConnections"
         threading_tests="${threading_tests}:Oversampling.SwitchingAtRunTimeReportsTheNewLatencyFromTheMessageThread"
         threading_tests="${threading_tests}:BlockEngineSharedTables.ConcurrentConstructionBuildsOneTable"
-        threading_tests="${threading_tests}:SineWave.TableBuiltByConcurrentFirstUsersIsComplete"
+        threading_tests="${threading_tests}:StkCoreSineWave.TableBuiltByConcurrentFirstUsersIsComplete"
         threading_tests="${threading_tests}:BlockEngineRandom.DrawsFromTwoThreadsFormOneSequence"
         threading_tests="${threading_tests}:PluginProcessorBlocks.APanicFromAnotherThreadIsCarriedOutByTheNextBlock"
         threading_tests="${threading_tests}:MidiMapTest.ATargetArmedDuringABindIsNeverLost"
         threading_tests="${threading_tests}:RealtimeSafety.AudioThreadNeverAllocates"
         threading_tests="${threading_tests}:RealtimeSafety.BlocksNeverWaitForTheMessageThreadsLocks"
-        threading_tests="${threading_tests}:UnsavedMarkThreads.*"
+        threading_tests="${threading_tests}:UnsavedMarkThreading.*"
 
         cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVIMBO_SANITIZE=thread
         cmake --build build-tsan -j"$jobs" --target vimbo_tests

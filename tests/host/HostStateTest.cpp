@@ -131,7 +131,7 @@ namespace
     }
 }
 
-TEST (Vst3HostState, EveryParameterReadsBackWhatWasSavedAfterARestore)
+TEST (HostState, EveryParameterReadsBackWhatWasSavedAfterARestore)
 {
     for (const int seed : { 1, 2, 3, 7, 42 })
     {

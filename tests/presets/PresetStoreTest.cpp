@@ -211,7 +211,7 @@ TEST_F (PresetStoreTest, CollectFindsPresetsBelowTheRootAndClearsOldDebrisOnly)
     EXPECT_TRUE (oldOutsideDebris.exists());
 }
 
-TEST (PresetWrapper, AaxInAnyLetterCaseSkipsTheFileWork)
+TEST (PresetStoreWrapper, AaxInAnyLetterCaseSkipsTheFileWork)
 {
     for (const char* name : { "AAX", "aax", "Aax" })
         EXPECT_TRUE (PluginProcessor::isAaxWrapper (name)) << name;

@@ -8,7 +8,7 @@
 
 // Automation arrives on the audio thread while the preset browser clears
 // the unsaved-changes mark and the processor's timer turns changes into it.
-TEST (UnsavedMarkThreads, AutomationWhileTheBrowserClearsTheMarkAndTimerZeroTicks)
+TEST (UnsavedMarkThreading, AutomationWhileTheBrowserClearsTheMarkAndTimerZeroTicks)
 {
     PluginProcessor processor;
     processor.prepareToPlay (48000.0, 128);

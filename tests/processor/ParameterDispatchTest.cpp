@@ -29,9 +29,9 @@ namespace
         double bpm = 120.0;
     };
 
-    struct Dispatch : ::testing::Test
+    struct ParameterDispatch : ::testing::Test
     {
-        Dispatch() { EngineRandom::resetForTesting(); }
+        ParameterDispatch() { EngineRandom::resetForTesting(); }
 
         void SetUp() override { processor->prepareToPlay (48000.0, 512); }
 
@@ -81,7 +81,7 @@ namespace
 }
 
 //==============================================================================
-TEST_F (Dispatch, AChangeFromAnotherThreadWaitsForTheNextBlock)
+TEST_F (ParameterDispatch, AChangeFromAnotherThreadWaitsForTheNextBlock)
 {
     ASSERT_FALSE (ProcessorProbe::handOver (*processor).hasPending());
     set (tk_vmb_vco1tune_s, 12.0f);
@@ -110,7 +110,7 @@ namespace
     };
 }
 
-TEST (DispatchThreads, AMappedControllerActsInItsOwnBlock)
+TEST (ParameterDispatchThreads, AMappedControllerActsInItsOwnBlock)
 {
     EngineRandom::resetForTesting();
     ProbeProcessor p;
@@ -128,7 +128,7 @@ TEST (DispatchThreads, AMappedControllerActsInItsOwnBlock)
 
 // Deferred groups are applied in group order, as the re-send of
 // prepareToPlay applies them: key-off comes after VCO2's tune.
-TEST_F (Dispatch, DeferredGroupsApplyInTheirOrder)
+TEST_F (ParameterDispatch, DeferredGroupsApplyInTheirOrder)
 {
     set (tk_vmb_vco2keyoff_b, 1.0f);
     set (tk_vmb_vco2tune_s, 7.0f);
@@ -139,7 +139,7 @@ TEST_F (Dispatch, DeferredGroupsApplyInTheirOrder)
     EXPECT_NEAR (osc (1).baseFrequency / engine().getRangeFactor (1), 220.0, 0.01);
 }
 
-TEST_F (Dispatch, EveryConversionReachesTheEngine)
+TEST_F (ParameterDispatch, EveryConversionReachesTheEngine)
 {
     using Values = std::vector<std::pair<juce::String, float>>;
     struct Step
@@ -288,7 +288,7 @@ TEST_F (Dispatch, EveryConversionReachesTheEngine)
     }
 }
 
-TEST_F (Dispatch, ALfoRouteIntoPitchGetsThePitchCurve)
+TEST_F (ParameterDispatch, ALfoRouteIntoPitchGetsThePitchCurve)
 {
     set (makeModAmountID ("LFO1", "VCO2 Tune"), 500.0f);
     set (makeModAmountID ("EG3", "VCO2 Tune"), 500.0f);
@@ -305,7 +305,7 @@ TEST_F (Dispatch, ALfoRouteIntoPitchGetsThePitchCurve)
 
 // While a knob is disabled the engine gets its replacement; enabled again,
 // the parameter's own value.
-TEST_F (Dispatch, DisabledKnobsSendTheirReplacement)
+TEST_F (ParameterDispatch, DisabledKnobsSendTheirReplacement)
 {
     struct Row
     {
@@ -354,7 +354,7 @@ TEST_F (Dispatch, DisabledKnobsSendTheirReplacement)
     EXPECT_FALSE (ProcessorProbe::handOver (*processor).hasPending());
 }
 
-TEST_F (Dispatch, TheEngineHasItsPatchBeforeAnyParameterMoves)
+TEST_F (ParameterDispatch, TheEngineHasItsPatchBeforeAnyParameterMoves)
 {
     EngineRandom::resetForTesting();
     PluginProcessor fresh;   // no prepareToPlay yet
@@ -379,7 +379,7 @@ TEST_F (Dispatch, TheEngineHasItsPatchBeforeAnyParameterMoves)
 
 // The arpeggiator group is re-sent at every tempo change; a held pedal must
 // survive it, and key hold gives the pedal's state back when it ends.
-TEST_F (Dispatch, ATempoChangeKeepsTheHeldPedalAndKeyHoldGivesItBack)
+TEST_F (ParameterDispatch, ATempoChangeKeepsTheHeldPedalAndKeyHoldGivesItBack)
 {
     TestPlayHead head;
     processor->setPlayHead (&head);
@@ -422,7 +422,7 @@ TEST_F (Dispatch, ATempoChangeKeepsTheHeldPedalAndKeyHoldGivesItBack)
 
 // The retrigger flag depends on the switch and on the play mode, whichever
 // changed last; each change here lands in its own block.
-TEST_F (Dispatch, Vco2RetriggerFollowsTheSwitchAndThePlayMode)
+TEST_F (ParameterDispatch, Vco2RetriggerFollowsTheSwitchAndThePlayMode)
 {
     struct Step { const juce::String& id; float value; int flag; };
     const Step steps[] {
@@ -442,7 +442,7 @@ TEST_F (Dispatch, Vco2RetriggerFollowsTheSwitchAndThePlayMode)
     }
 }
 
-TEST_F (Dispatch, OnlyTheUsersChangesMarkThePresetAsChanged)
+TEST_F (ParameterDispatch, OnlyTheUsersChangesMarkThePresetAsChanged)
 {
     TestPlayHead head;
     processor->setPlayHead (&head);
@@ -477,7 +477,7 @@ TEST_F (Dispatch, OnlyTheUsersChangesMarkThePresetAsChanged)
 // Values the tree never sends but a direct call can: a rate outside its
 // range stays inside its table, no number changes nothing, and a choice
 // outside its range changes nothing.
-TEST_F (Dispatch, ValuesOutsideTheirRangesNeverLeaveATable)
+TEST_F (ParameterDispatch, ValuesOutsideTheirRangesNeverLeaveATable)
 {
     set (tk_vmb_arpsync_b, 1.0f);
     set (tk_vmb_lfo2sync_b, 1.0f);
@@ -532,7 +532,7 @@ TEST_F (Dispatch, ValuesOutsideTheirRangesNeverLeaveATable)
 
 // The plate falls silent with the voices when bypass begins, instead of
 // playing its old tail once rendering resumes.
-TEST_F (Dispatch, BypassEndsThePlateTail)
+TEST_F (ParameterDispatch, BypassEndsThePlateTail)
 {
     set (tk_vmb_plate_s, 100.0f);
     set (tk_vmb_eg1stn_s, 1.0f);

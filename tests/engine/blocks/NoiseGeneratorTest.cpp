@@ -19,7 +19,7 @@ namespace
 
     // A noise generator as the engine prepares it, voice 0 enabled and its
     // output in use.
-    struct NoiseFixture : ::testing::Test
+    struct NoiseGeneratorFixture : ::testing::Test
     {
         std::unique_ptr<SynthEngine> synth = makePreparedSynth (48000.0);
         NoiseGenerator& noise = synth->getImpl().getNoise();
@@ -62,7 +62,7 @@ namespace
     };
 }
 
-TEST_F (NoiseFixture, EveryTypeMakesBoundedNoise)
+TEST_F (NoiseGeneratorFixture, EveryTypeMakesBoundedNoise)
 {
     for (int type : { white, pink, perlin, fbm })
     {
@@ -82,7 +82,7 @@ TEST_F (NoiseFixture, EveryTypeMakesBoundedNoise)
     }
 }
 
-TEST_F (NoiseFixture, WhiteIsFlatAndPinkFallsThreeDecibelsPerOctave)
+TEST_F (NoiseGeneratorFixture, WhiteIsFlatAndPinkFallsThreeDecibelsPerOctave)
 {
     setType (white);
     const auto w = render (0, 6000);
@@ -98,7 +98,7 @@ TEST_F (NoiseFixture, WhiteIsFlatAndPinkFallsThreeDecibelsPerOctave)
     EXPECT_NEAR (vimbo::test::powerToDb (pHigh / pLow), -9.0, 1.5);
 }
 
-TEST_F (NoiseFixture, EachTypeGoesThroughItsOwnFilters)
+TEST_F (NoiseGeneratorFixture, EachTypeGoesThroughItsOwnFilters)
 {
     for (int type : { white, pink })
     {
@@ -126,7 +126,7 @@ TEST_F (NoiseFixture, EachTypeGoesThroughItsOwnFilters)
     }
 }
 
-TEST_F (NoiseFixture, TwoInstancesAreUncorrelated)
+TEST_F (NoiseGeneratorFixture, TwoInstancesAreUncorrelated)
 {
     auto other = makePreparedSynth (48000.0);
     auto& noise2 = other->getImpl().getNoise();
@@ -153,7 +153,7 @@ TEST_F (NoiseFixture, TwoInstancesAreUncorrelated)
     EXPECT_NE (noise.getChaosState(), noise2.getChaosState());
 }
 
-TEST_F (NoiseFixture, RateFactorKeepsTheInBandLevelWhenTheRateDoubles)
+TEST_F (NoiseGeneratorFixture, RateFactorKeepsTheInBandLevelWhenTheRateDoubles)
 {
     setType (white, 4000.0, 100.0);
     const auto at48 = render (0, 4000);
@@ -178,7 +178,7 @@ TEST_F (NoiseFixture, RateFactorKeepsTheInBandLevelWhenTheRateDoubles)
     }
 }
 
-TEST_F (NoiseFixture, PerlinLoopRenewsWithoutAClick)
+TEST_F (NoiseGeneratorFixture, PerlinLoopRenewsWithoutAClick)
 {
     setType (perlin);
     const int loopBlocks = noise.getLoopLength() / 44;
@@ -201,7 +201,7 @@ TEST_F (NoiseFixture, PerlinLoopRenewsWithoutAClick)
     EXPECT_LE (seamStep, elsewhere);
 }
 
-TEST_F (NoiseFixture, NextLoopTurnIsReadyBeforeItIsDue)
+TEST_F (NoiseGeneratorFixture, NextLoopTurnIsReadyBeforeItIsDue)
 {
     for (int type : { perlin, fbm })
     {
@@ -220,7 +220,7 @@ TEST_F (NoiseFixture, NextLoopTurnIsReadyBeforeItIsDue)
     }
 }
 
-TEST_F (NoiseFixture, RateDropKeepsEveryReadInsideTheLoopAndAllocatesNothing)
+TEST_F (NoiseGeneratorFixture, RateDropKeepsEveryReadInsideTheLoopAndAllocatesNothing)
 {
     synth->setSampleRate (192000.0);
     setType (fbm);
@@ -244,7 +244,7 @@ TEST_F (NoiseFixture, RateDropKeepsEveryReadInsideTheLoopAndAllocatesNothing)
     EXPECT_GT (vimbo::test::rms (x), 0.05);
 }
 
-TEST_F (NoiseFixture, ModulatedFiltersAndLevelByTheirRules)
+TEST_F (NoiseGeneratorFixture, ModulatedFiltersAndLevelByTheirRules)
 {
     float mod[44] {};
     PortRecord source;
@@ -289,7 +289,7 @@ TEST_F (NoiseFixture, ModulatedFiltersAndLevelByTheirRules)
     EXPECT_EQ (energy, 0.0);
 }
 
-TEST_F (NoiseFixture, ZeroFrequencyOrQNeverDividesByZero)
+TEST_F (NoiseGeneratorFixture, ZeroFrequencyOrQNeverDividesByZero)
 {
     for (const auto& [lp, lpQ, hp, hpQ] : { std::tuple { 0.0, 0.0, 0.0, 0.0 }, std::tuple { 1000.0, 0.0, 20.0, 0.0 },
                                             std::tuple { 0.0, 0.707, 0.0, 0.707 }, std::tuple { 1e9, 1e9, -5.0, -1.0 } })
@@ -301,7 +301,7 @@ TEST_F (NoiseFixture, ZeroFrequencyOrQNeverDividesByZero)
     }
 }
 
-TEST_F (NoiseFixture, UnusedOutputGoesSilentOnce)
+TEST_F (NoiseGeneratorFixture, UnusedOutputGoesSilentOnce)
 {
     setType (white);
     render (0, 10);
@@ -444,7 +444,7 @@ namespace
 // step, a velocity route) changes the sound without ringing far above what
 // the filter gives in steady state: here a resonant high-pass stepped from
 // 10 kHz down to 62 Hz.
-TEST (NoiseFilterStep, ACutoffStepPeaksAtMostTwiceTheSteadyStatePeak)
+TEST (NoiseGeneratorFilterStep, ACutoffStepPeaksAtMostTwiceTheSteadyStatePeak)
 {
     for (const double rate : { 48000.0, 96000.0, 192000.0 })
     {

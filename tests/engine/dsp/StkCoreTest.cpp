@@ -40,7 +40,7 @@ namespace
     }
 }
 
-TEST (DSPContext, NotifiesRegisteredClientsOnceInOrderOnlyForANewPositiveRate)
+TEST (StkCoreDSPContext, NotifiesRegisteredClientsOnceInOrderOnlyForANewPositiveRate)
 {
     stk::DSPContext context;
     std::vector<std::string> log;
@@ -67,7 +67,7 @@ TEST (DSPContext, NotifiesRegisteredClientsOnceInOrderOnlyForANewPositiveRate)
 
 // Warnings come from the render path: counted, never printed, no memory
 // taken. Errors (from construction) print when asked and throw.
-TEST (DSPContext, WarningsAreCountedQuietlyAndErrorsThrow)
+TEST (StkCoreDSPContext, WarningsAreCountedQuietlyAndErrorsThrow)
 {
     stk::DSPContext context;
     for (const int type : { (int) stk::StkError::warning, (int) stk::StkError::status, (int) stk::StkError::debugPrint })
@@ -107,7 +107,7 @@ TEST (DSPContext, WarningsAreCountedQuietlyAndErrorsThrow)
     EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
 }
 
-TEST (FrameBuffer, GrowsOnlyBeyondItsCapacityAndFillsOnRequest)
+TEST (StkCoreFrameBuffer, GrowsOnlyBeyondItsCapacityAndFillsOnRequest)
 {
     stk::FrameBuffer b (4, 2);
     EXPECT_EQ (b.getSize(), 8u);
@@ -131,7 +131,7 @@ TEST (FrameBuffer, GrowsOnlyBeyondItsCapacityAndFillsOnRequest)
     EXPECT_EQ (empty.getData(), nullptr);
 }
 
-TEST (SineWave, KeepsItsPitchAcrossRateChangesUnlessTheContextIgnoresThem)
+TEST (StkCoreSineWave, KeepsItsPitchAcrossRateChangesUnlessTheContextIgnoresThem)
 {
     stk::DSPContext context;
     stk::SineWave sine (&context);
@@ -146,7 +146,7 @@ TEST (SineWave, KeepsItsPitchAcrossRateChangesUnlessTheContextIgnoresThem)
     EXPECT_DOUBLE_EQ (sine.getRate(), 2048.0 * 440.0 / 88200.0);
 }
 
-TEST (SineWave, SharesOneTableAndInterpolatesIt)
+TEST (StkCoreSineWave, SharesOneTableAndInterpolatesIt)
 {
     const auto& table = stk::SineWave::getTable();
     ASSERT_EQ (table.getFrames(), 2049u);
@@ -175,7 +175,7 @@ TEST (SineWave, SharesOneTableAndInterpolatesIt)
     EXPECT_EQ (context.getNumClients(), clients);
 }
 
-TEST (SineWave, TableBuiltByConcurrentFirstUsersIsComplete)
+TEST (StkCoreSineWave, TableBuiltByConcurrentFirstUsersIsComplete)
 {
     // In a fresh process the first constructions race for the table.
     std::vector<std::thread> threads;
@@ -196,7 +196,7 @@ TEST (SineWave, TableBuiltByConcurrentFirstUsersIsComplete)
     EXPECT_GT (sums[0], 300.0);
 }
 
-TEST (Noise, StaysInItsRangeAndIsReproducibleFromItsSeed)
+TEST (StkCoreNoise, StaysInItsRangeAndIsReproducibleFromItsSeed)
 {
     stk::DSPContext context;
     stk::Noise a (&context, 1234), b (&context, 1234);
@@ -216,7 +216,7 @@ TEST (Noise, StaysInItsRangeAndIsReproducibleFromItsSeed)
     EXPECT_NEAR (sum / n, 0.0, 0.01);
 }
 
-TEST (Random15, CoversFifteenBitsUniformly)
+TEST (StkCoreRandom15, CoversFifteenBitsUniformly)
 {
     stk::Random15 r (7);
     std::vector<int> histogram (16, 0);
@@ -237,7 +237,7 @@ TEST (Random15, CoversFifteenBitsUniformly)
         EXPECT_NEAR (count, n / 16, n / 160);
 }
 
-TEST (DelayL, DelaysWithLinearInterpolation)
+TEST (StkCoreDelayL, DelaysWithLinearInterpolation)
 {
     stk::DSPContext context;
     stk::DelayL line (&context, 2.5, 16);
@@ -254,7 +254,7 @@ TEST (DelayL, DelaysWithLinearInterpolation)
     EXPECT_EQ (line.readTap (6), 1.0);
 }
 
-TEST (DelayL, ClampsOutOfRangeDelaysWithAWarning)
+TEST (StkCoreDelayL, ClampsOutOfRangeDelaysWithAWarning)
 {
     stk::DSPContext context;
     stk::DelayL line (&context, 0.0, 9);
@@ -275,7 +275,7 @@ TEST (DelayL, ClampsOutOfRangeDelaysWithAWarning)
     EXPECT_THROW (stk::DelayL (&context, 11.0, 10), stk::StkError);
 }
 
-TEST (DelayL, MaximumDelayOnlyGrowsAndZeroesTheRing)
+TEST (StkCoreDelayL, MaximumDelayOnlyGrowsAndZeroesTheRing)
 {
     QuietContext context;
     stk::DelayL line (&context, 3.0, 8);
@@ -292,7 +292,7 @@ TEST (DelayL, MaximumDelayOnlyGrowsAndZeroesTheRing)
         EXPECT_EQ (line.readTap (t), 0.0);
 }
 
-TEST (DelayL, SmoothedTargetGlidesAndLandsExactly)
+TEST (StkCoreDelayL, SmoothedTargetGlidesAndLandsExactly)
 {
     stk::DSPContext context;
     stk::DelayL line (&context, 0.0, 4095);
@@ -316,7 +316,7 @@ TEST (DelayL, SmoothedTargetGlidesAndLandsExactly)
     EXPECT_EQ (line.getDelay(), 100.0);
 }
 
-TEST (ParamSmoother, FractionScalesWithRateAndIsClamped)
+TEST (StkCoreParamSmoother, FractionScalesWithRateAndIsClamped)
 {
     ParamSmoother s;
     s.prepare ({ 88200.0, 256, 1 });
@@ -336,7 +336,7 @@ TEST (ParamSmoother, FractionScalesWithRateAndIsClamped)
     EXPECT_EQ (snap.next (1.0), 1.0);
 }
 
-TEST (Effect, MixIsClampedWithWarnings)
+TEST (StkCoreEffect, MixIsClampedWithWarnings)
 {
     struct Mix : stk::Effect
     {
@@ -357,7 +357,7 @@ TEST (Effect, MixIsClampedWithWarnings)
     EXPECT_EQ (context.getWarningCount(), 2u);
 }
 
-TEST (OnePole, LowpassSettlesOnDcAndHighpassRemovesIt)
+TEST (StkCoreOnePole, LowpassSettlesOnDcAndHighpassRemovesIt)
 {
     stk::DSPContext context;
     OnePoleLP lp (&context);

@@ -103,7 +103,7 @@ namespace
     }
 
     //==========================================================================
-    class EditorPaintTest : public EditorTest
+    class PluginEditorPaintTest : public EditorTest
     {
     protected:
         std::unique_ptr<PluginEditor> editor = openEditor();
@@ -148,7 +148,7 @@ namespace
         }
     };
 
-    TEST_F (EditorPaintTest, PageImagesCoverTheirSectionsOnlyAndTheFilterImageAlsoOverAnOscillatorImage)
+    TEST_F (PluginEditorPaintTest, PageImagesCoverTheirSectionsOnlyAndTheFilterImageAlsoOverAnOscillatorImage)
     {
         using namespace vimbo::layout;
         const auto oscillators = windowArea (oscillatorPage);
@@ -182,7 +182,7 @@ namespace
         EXPECT_EQ (differingPixels (plain, outOfRange), 0);
     }
 
-    TEST_F (EditorPaintTest, TheBackdropIsABlurredSnapshotUnderTheVeilWhileTheAboutWindowIsUp)
+    TEST_F (PluginEditorPaintTest, TheBackdropIsABlurredSnapshotUnderTheVeilWhileTheAboutWindowIsUp)
     {
         const auto sharp = render (*editor);
         editor->showAboutOverlay();
@@ -219,7 +219,7 @@ namespace
         }
     }
 
-    TEST_F (EditorPaintTest, TheBackdropShowsTheWindowItselfWhenItSitsOffsetInAParent)
+    TEST_F (PluginEditorPaintTest, TheBackdropShowsTheWindowItselfWhenItSitsOffsetInAParent)
     {
         Stage parent (1300, 900);
         parent.addAndMakeVisible (*editor);
@@ -236,7 +236,7 @@ namespace
         parent.removeChildComponent (editor.get());
     }
 
-    TEST_F (EditorPaintTest, TheWindowAtItsDesignSizeMatchesItsReferences)
+    TEST_F (PluginEditorPaintTest, TheWindowAtItsDesignSizeMatchesItsReferences)
     {
         struct Case { int vco, vcf; const char* name; };
         const Case cases[] {
@@ -281,7 +281,7 @@ namespace
     }
 
     //==========================================================================
-    class EditorUnderAaxTest : public EditorTest
+    class PluginEditorUnderAaxTest : public EditorTest
     {
     protected:
         // The Default preset as a file with a cutoff of 1234 Hz; the live state
@@ -306,7 +306,7 @@ namespace
         }
     };
 
-    TEST_F (EditorUnderAaxTest, AFreshStateLoadsTheDefaultPreset)
+    TEST_F (PluginEditorUnderAaxTest, AFreshStateLoadsTheDefaultPreset)
     {
         writeDefaultPreset();
         clearExtraState();
@@ -319,7 +319,7 @@ namespace
         EXPECT_EQ (processor.presetStore.undoManager, &processor.getUndoManager());
     }
 
-    TEST_F (EditorUnderAaxTest, AStateWithExtraEntriesIsLeftAlone)
+    TEST_F (PluginEditorUnderAaxTest, AStateWithExtraEntriesIsLeftAlone)
     {
         writeDefaultPreset();
         setExtra (tk_vmb_presetname, "Restored");
@@ -331,7 +331,7 @@ namespace
         EXPECT_EQ (processor.presetStore.parameters, nullptr);
     }
 
-    TEST_F (EditorUnderAaxTest, OtherWrappersNeverLoadTheDefaultPreset)
+    TEST_F (PluginEditorUnderAaxTest, OtherWrappersNeverLoadTheDefaultPreset)
     {
         writeDefaultPreset();
         clearExtraState();

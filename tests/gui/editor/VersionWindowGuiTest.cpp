@@ -46,7 +46,7 @@ namespace
     }
 
     //==========================================================================
-    class AboutCycleTest : public EditorTest
+    class VersionWindowGuiCycleTest : public EditorTest
     {
     protected:
         LaunchCapture launches;
@@ -68,7 +68,7 @@ namespace
         }
     };
 
-    TEST_F (AboutCycleTest, TheFirstTickAppliesTheClosedStateWithoutAVisibleChange)
+    TEST_F (VersionWindowGuiCycleTest, TheFirstTickAppliesTheClosedStateWithoutAVisibleChange)
     {
         EXPECT_EQ (about().shownState, -1);
         const auto before = render (*editor);
@@ -79,7 +79,7 @@ namespace
         EXPECT_EQ (differingPixels (before, render (*editor)), 0);
     }
 
-    TEST_F (AboutCycleTest, ARequestAppliesWithinOneTickOfEitherTimer)
+    TEST_F (VersionWindowGuiCycleTest, ARequestAppliesWithinOneTickOfEitherTimer)
     {
         for (const int timer : { (int) PluginEditor::aboutTimer, (int) PluginEditor::aboutTimerSlow })
         {
@@ -104,7 +104,7 @@ namespace
         }
     }
 
-    TEST_F (AboutCycleTest, AnyMouseDownClosesItButOneOnTheLink)
+    TEST_F (VersionWindowGuiCycleTest, AnyMouseDownClosesItButOneOnTheLink)
     {
         OnDesktop desk (*editor);
         EventDriver events (*editor);

@@ -384,7 +384,7 @@ namespace
     }
 
     //==========================================================================
-    class DropdownKnobsTest : public MultiSelectDropdownTest
+    class MultiSelectDropdownKnobsTest : public MultiSelectDropdownTest
     {
     protected:
         PluginProcessor processor;
@@ -402,7 +402,7 @@ namespace
         }
     };
 
-    TEST_F (DropdownKnobsTest, RowKnobsAttachToTheirParametersInTheirStyle)
+    TEST_F (MultiSelectDropdownKnobsTest, RowKnobsAttachToTheirParametersInTheirStyle)
     {
         ASSERT_GE (targets.size(), 2);
         auto* parameter = processor.getValueTreeState().getParameter (makeModAmountID ("LFO1", targets[0]));
@@ -441,7 +441,7 @@ namespace
         EXPECT_FALSE (d.getRow (0)->getKnob().isVisible());
     }
 
-    TEST_F (DropdownKnobsTest, APressOnARowsKnobMovesTheHighlightButTogglesNothing)
+    TEST_F (MultiSelectDropdownKnobsTest, APressOnARowsKnobMovesTheHighlightButTogglesNothing)
     {
         Dropdown d ("Targets");
         place (d);
@@ -461,7 +461,7 @@ namespace
         EXPECT_EQ (asSet (d.getSelectedKeys()), (Keys { targets[1] })) << "the row beside its knob still toggles";
     }
 
-    TEST_F (DropdownKnobsTest, AWheelOverARowKnobScrollsTheListAndLeavesTheAmount)
+    TEST_F (MultiSelectDropdownKnobsTest, AWheelOverARowKnobScrollsTheListAndLeavesTheAmount)
     {
         Dropdown d ("Targets");
         place (d);
@@ -512,7 +512,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (DropdownKnobsTest, BothModesOpenMatchTheirReferences)
+    TEST_F (MultiSelectDropdownKnobsTest, BothModesOpenMatchTheirReferences)
     {
         VIMBO_SKIP_WITHOUT_DISPLAY();
         Dropdown sources ("Sources");

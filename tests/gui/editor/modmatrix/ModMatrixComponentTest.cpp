@@ -11,6 +11,8 @@ namespace
     using namespace vimbo;
     using namespace vimbo::test;
 
+    class ModMatrixComponentTest : public ModMatrixFixture {};
+
     bool isSortedByName (const Names& names)
     {
         for (size_t i = 1; i < names.size(); ++i)
@@ -27,7 +29,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ModMatrixTest, TheSourceListOffersTwelveSourcesByShownNameEachWithItsKey)
+    TEST_F (ModMatrixComponentTest, TheSourceListOffersTwelveSourcesByShownNameEachWithItsKey)
     {
         build();
         const struct { const char* name; const char* key; } expected[] {
@@ -48,7 +50,7 @@ namespace
         EXPECT_FALSE (sources().getRow (0)->getKnob().isVisible()) << "sources carry no knobs";
     }
 
-    TEST_F (ModMatrixTest, PickingASourceListsExactlyItsTargetsSortedByName)
+    TEST_F (ModMatrixComponentTest, PickingASourceListsExactlyItsTargetsSortedByName)
     {
         build();
         for (int i = 0; i < panel->getSourceKeys().size(); ++i)
@@ -78,7 +80,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ModMatrixTest, AFreshStateShowsLfo1AndStoresIt)
+    TEST_F (ModMatrixComponentTest, AFreshStateShowsLfo1AndStoresIt)
     {
         ASSERT_TRUE (processor.getLastSource().isEmpty());
         ASSERT_TRUE (processor.modMatrixSource.isEmpty());
@@ -91,7 +93,7 @@ namespace
         EXPECT_EQ (targets().getHeader().getButtonText(), "Target");
     }
 
-    TEST_F (ModMatrixTest, APanelBuiltAgainShowsTheSourceShownLastOverTheStoredOne)
+    TEST_F (ModMatrixComponentTest, APanelBuiltAgainShowsTheSourceShownLastOverTheStoredOne)
     {
         build();
         pickSource ("EG2");
@@ -102,7 +104,7 @@ namespace
         EXPECT_EQ (targets().getNumRows(), processor.modTargets.getTargets ("EG2").size());
     }
 
-    TEST_F (ModMatrixTest, AStoredSourceIsShownOnlyWhenTheListOffersIt)
+    TEST_F (ModMatrixComponentTest, AStoredSourceIsShownOnlyWhenTheListOffersIt)
     {
         const struct { const char* stored; const char* shown; } cases[] {
             { "EG3", "EG3" }, { "POLYAT", "POLYAT" }, { "", "LFO1" },
@@ -127,7 +129,7 @@ namespace
         }
     }
 
-    TEST_F (ModMatrixTest, AfterAnABSwitchTheRefreshShowsThatStatesSourceAndTicks)
+    TEST_F (ModMatrixComponentTest, AfterAnABSwitchTheRefreshShowsThatStatesSourceAndTicks)
     {
         // Slot B: EG2 shown, two of its targets connected.
         build();
@@ -166,7 +168,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ModMatrixTest, ATickWritesEveryAllowedRouteOfTheSourceAndMarksIt)
+    TEST_F (ModMatrixComponentTest, ATickWritesEveryAllowedRouteOfTheSourceAndMarksIt)
     {
         build();
         const auto& allowed = processor.modTargets.getTargets ("LFO1");
@@ -206,7 +208,7 @@ namespace
         EXPECT_TRUE (tagNames().empty());
     }
 
-    TEST_F (ModMatrixTest, EachTickIsOneStepOfTheProcessorsUndo)
+    TEST_F (ModMatrixComponentTest, EachTickIsOneStepOfTheProcessorsUndo)
     {
         build();
         toggleTarget ("VCO1 Tune");
@@ -230,7 +232,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ModMatrixTest, RowKnobsAreBoundToTheirRoutesAmountsInTheRoutesStyle)
+    TEST_F (ModMatrixComponentTest, RowKnobsAreBoundToTheirRoutesAmountsInTheRoutesStyle)
     {
         const struct { const char* source; Names firstStyle; } cases[] {
             { "LFO1", { "FM Amt", "VCO1 Gain", "VCO2 Gain", "VCO3 Gain", "Noise LVL", "LFO2 AM" } },
@@ -269,7 +271,7 @@ namespace
         }
     }
 
-    TEST_F (ModMatrixTest, TurningAKnobChangesOnlyItsAmountAndConnectsNothing)
+    TEST_F (ModMatrixComponentTest, TurningAKnobChangesOnlyItsAmountAndConnectsNothing)
     {
         build();
         auto& tree = processor.getValueTreeState();
@@ -300,7 +302,7 @@ namespace
 
     //==========================================================================
     // The timer, driven by hand with the pointer it reads.
-    class ModMatrixOutsidePressTest : public ModMatrixTest
+    class ModMatrixComponentOutsidePressTest : public ModMatrixFixture
     {
     protected:
         void SetUp() override
@@ -312,7 +314,7 @@ namespace
         void TearDown() override { juce::ModifierKeys::currentModifiers = {}; }
     };
 
-    TEST_F (ModMatrixOutsidePressTest, AHeldButtonOutsideTheTargetListClosesItWithinOneTick)
+    TEST_F (ModMatrixComponentOutsidePressTest, AHeldButtonOutsideTheTargetListClosesItWithinOneTick)
     {
         const auto inPanel = [this] (juce::Component& c, juce::Point<float> at) { return panel->getLocalPoint (&c, at); };
         const struct { const char* where; juce::Point<float> at; juce::ModifierKeys buttons; bool closes; } cases[] {
@@ -343,7 +345,7 @@ namespace
         EXPECT_FALSE (sources().isPanelOpen());
     }
 
-    TEST_F (ModMatrixOutsidePressTest, APressOrDragOnARowKnobKeepsTheListOpen)
+    TEST_F (ModMatrixComponentOutsidePressTest, APressOrDragOnARowKnobKeepsTheListOpen)
     {
         auto& knob = targets().getRow (2)->getKnob();
         const auto centre = knob.getLocalBounds().getCentre().toFloat();
@@ -374,7 +376,7 @@ namespace
         EXPECT_FALSE (targets().isPanelOpen()) << "released, the next press outside closes it";
     }
 
-    TEST_F (ModMatrixOutsidePressTest, OnlyTheRealtimeButtonsCount)
+    TEST_F (ModMatrixComponentOutsidePressTest, OnlyTheRealtimeButtonsCount)
     {
         VIMBO_SKIP_WITHOUT_DISPLAY();
         // A press in another window: only the system knows the button is down.
@@ -398,7 +400,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ModMatrixTest, ChildrenFollowTheProportionalTable)
+    TEST_F (ModMatrixComponentTest, ChildrenFollowTheProportionalTable)
     {
         const struct { juce::Rectangle<int> size, sources, targets, tags, sourceArea; } cases[] {
             // Expanded and collapsed in the main panel.
@@ -420,7 +422,7 @@ namespace
         EXPECT_EQ (toJuce (layout::main::modMatrixCollapsed).getWidth(), 502);
     }
 
-    TEST_F (ModMatrixTest, ThePanelDrawsItsBackgroundStripAndTakesNoClicksItself)
+    TEST_F (ModMatrixComponentTest, ThePanelDrawsItsBackgroundStripAndTakesNoClicksItself)
     {
         build();
         EXPECT_FALSE (panel->isOpaque());

@@ -13,6 +13,8 @@ namespace
     using namespace vimbo;
     using namespace vimbo::test;
 
+    class ModMatrixTagsTest : public ModMatrixFixture {};
+
     // Bounds of a list's buttons, in order.
     std::vector<juce::Rectangle<int>> boundsOf (const ModMatrixButtonList& list)
     {
@@ -38,7 +40,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ModMatrixTest, TagsFollowTheRouteTableNotTheAlphabet)
+    TEST_F (ModMatrixTagsTest, TagsFollowTheRouteTableNotTheAlphabet)
     {
         build();
         toggleTarget ("VCF1 Freq");
@@ -61,7 +63,7 @@ namespace
         EXPECT_EQ (panel->getTagsContent().getNumChildComponents(), 0);
     }
 
-    TEST_F (ModMatrixTest, ATagClickShowsTheDrivingSourcesByTheirKeysInIndexOrder)
+    TEST_F (ModMatrixTagsTest, ATagClickShowsTheDrivingSourcesByTheirKeysInIndexOrder)
     {
         for (const char* source : { "LFO1", "ARP", "EG3" })
             processor.setModConnected (source, "VCO1 Tune", true);
@@ -90,7 +92,7 @@ namespace
         EXPECT_EQ (processor.modMatrixSource, "LFO1") << "a tag click switches nothing";
     }
 
-    TEST_F (ModMatrixTest, ASourceButtonSwitchesThePanelOnceItsClickHasReturned)
+    TEST_F (ModMatrixTagsTest, ASourceButtonSwitchesThePanelOnceItsClickHasReturned)
     {
         for (const char* source : { "LFO1", "EG3" })
             processor.setModConnected (source, "VCO1 Tune", true);
@@ -115,7 +117,7 @@ namespace
         EXPECT_EQ (targets().getNumRows(), processor.modTargets.getTargets ("EG3").size());
     }
 
-    TEST_F (ModMatrixTest, APanelClosedBeforeTheSwitchRunsIsLeftAlone)
+    TEST_F (ModMatrixTagsTest, APanelClosedBeforeTheSwitchRunsIsLeftAlone)
     {
         for (const char* source : { "LFO1", "EG3" })
             processor.setModConnected (source, "VCO1 Tune", true);
@@ -128,7 +130,7 @@ namespace
         EXPECT_EQ (processor.getLastSource(), "LFO1");
     }
 
-    TEST_F (ModMatrixTest, ANewConnectionRebuildsTheTagsFromTheTopAndKeepsTheSelectedTargetsButtons)
+    TEST_F (ModMatrixTagsTest, ANewConnectionRebuildsTheTagsFromTheTopAndKeepsTheSelectedTargetsButtons)
     {
         processor.setModConnected ("EG3", "VCO1 Tune", true);
         const auto& allowed = processor.modTargets.getTargets ("LFO1");
@@ -161,7 +163,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ModMatrixTest, TagsFlowInLinesInsideTheStrip)
+    TEST_F (ModMatrixTagsTest, TagsFlowInLinesInsideTheStrip)
     {
         const auto& allowed = processor.modTargets.getTargets ("LFO1");
         for (const auto& t : allowed)
@@ -210,7 +212,7 @@ namespace
         }
     }
 
-    TEST_F (ModMatrixTest, ATagWiderThanTheStripMovesToTheSecondLine)
+    TEST_F (ModMatrixTagsTest, ATagWiderThanTheStripMovesToTheSecondLine)
     {
         processor.setModConnected ("LFO1", "Noise HPRes", true);
         processor.setModConnected ("LFO1", "M Tune", true);
@@ -224,7 +226,7 @@ namespace
         EXPECT_EQ (panel->getTagsContent().getHeight(), bounds[1].getBottom() + gap);
     }
 
-    TEST_F (ModMatrixTest, WithoutTagsTheStripIsOneLineHigh)
+    TEST_F (ModMatrixTagsTest, WithoutTagsTheStripIsOneLineHigh)
     {
         const struct { juce::Rectangle<int> size; int height; } cases[] {
             { { 20, 10, 651, 770 }, 80 },    // the viewport's height is more than gap + line + gap (9 + 34 + 9)
@@ -239,7 +241,7 @@ namespace
         }
     }
 
-    TEST_F (ModMatrixTest, SourceButtonsFlowFromTheMiddleOfTheirAreaAndWrapBelowIt)
+    TEST_F (ModMatrixTagsTest, SourceButtonsFlowFromTheMiddleOfTheirAreaAndWrapBelowIt)
     {
         const Names drivers { "EG3", "VELO", "AT", "ARP", "LFO1", "LFO2", "POLYAT" };   // index order
         for (const auto& s : drivers)
@@ -277,7 +279,7 @@ namespace
         EXPECT_GT (bounds.back().getBottom(), area.getBottom()) << "the second line lies below the area";
     }
 
-    TEST_F (ModMatrixTest, WidthsAreMeasuredInThePixelFont)
+    TEST_F (ModMatrixTagsTest, WidthsAreMeasuredInThePixelFont)
     {
         // The installed face is the embedded one, and it is what the measure uses.
         const auto font = vimbo::pixelFont (20.0f);
@@ -311,7 +313,7 @@ namespace
         }
     };
 
-    class ModMatrixPictureTest : public ModMatrixTest
+    class ModMatrixTagsPictureTest : public ModMatrixFixture
     {
     protected:
         void SetUp() override
@@ -335,7 +337,7 @@ namespace
         }
     };
 
-    TEST_F (ModMatrixPictureTest, CollapsedAndExpandedInTheMainPanel)
+    TEST_F (ModMatrixTagsPictureTest, CollapsedAndExpandedInTheMainPanel)
     {
         const struct { const char* name; layout::Rect rect; } cases[] {
             { "modmatrix-window-collapsed", layout::main::modMatrixCollapsed },
@@ -355,7 +357,7 @@ namespace
         }
     }
 
-    TEST_F (ModMatrixPictureTest, TheTargetListOpen)
+    TEST_F (ModMatrixTagsPictureTest, TheTargetListOpen)
     {
         build();
         open (targets());
@@ -364,7 +366,7 @@ namespace
         EXPECT_TRUE (matchesReference (snapshot (stage, "stage").getClippedImage (panel->getBounds()), "modmatrix-targets-open"));
     }
 
-    TEST_F (ModMatrixPictureTest, TagsAndSourceButtons)
+    TEST_F (ModMatrixTagsPictureTest, TagsAndSourceButtons)
     {
         build ({ 20, 10, 502, 590 });
         clickTag ("VCO1 Tune");

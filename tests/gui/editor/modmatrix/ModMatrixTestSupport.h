@@ -23,7 +23,7 @@ namespace vimbo::test
 
     inline Names namesOf (const juce::StringArray& list) { return { list.begin(), list.end() }; }
 
-    class ModMatrixTest : public GuiTest
+    class ModMatrixFixture : public GuiTest
     {
     protected:
         PluginProcessor processor;
@@ -33,7 +33,7 @@ namespace vimbo::test
         std::unique_ptr<ModMatrixComponent> panel;
         ModMatrixComponent::PointerState pointer;   // what the panel's timer reads
 
-        ~ModMatrixTest() override { panel.reset(); }
+        ~ModMatrixFixture() override { panel.reset(); }
 
         // A new panel at a size, at (20, 10) on the stage.
         ModMatrixComponent& build (juce::Rectangle<int> bounds = { 20, 10, 651, 770 })

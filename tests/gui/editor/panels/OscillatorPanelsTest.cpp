@@ -85,7 +85,7 @@ namespace
         float value;
     };
 
-    class OscillatorAreasTest : public WindowTest
+    class OscillatorPanelsAreasTest : public WindowTest
     {
     protected:
         void showPage (int page)
@@ -95,7 +95,7 @@ namespace
         }
     };
 
-    TEST_F (OscillatorAreasTest, ClicksOnThePrintedPositionsSetTheirKnobs)
+    TEST_F (OscillatorPanelsAreasTest, ClicksOnThePrintedPositionsSetTheirKnobs)
     {
         // Centres of the areas of the oscillator pages, from their design rectangles.
         const AreaClick clicks[] {
@@ -137,7 +137,7 @@ namespace
         }
     }
 
-    TEST_F (OscillatorAreasTest, ARangeClickTurnsTheKnobToThatPosition)
+    TEST_F (OscillatorPanelsAreasTest, ARangeClickTurnsTheKnobToThatPosition)
     {
         open();
         bindLooks (*editor);

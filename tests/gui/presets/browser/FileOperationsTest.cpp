@@ -7,7 +7,7 @@ using namespace vimbo::test::browser;
 
 namespace
 {
-    struct FileOpsTest : BrowserTest
+    struct FileOperationsTest : BrowserTest
     {
         MPresetManager& openLibrary()
         {
@@ -51,7 +51,7 @@ namespace
     };
 
     //==========================================================================
-    TEST_F (FileOpsTest, SaveOverASelectedPresetAsksFirst)
+    TEST_F (FileOperationsTest, SaveOverASelectedPresetAsksFirst)
     {
         auto& m = openLibrary();
         clickFolder (root().getChildFile ("Pads"));
@@ -73,7 +73,7 @@ namespace
         EXPECT_TRUE (m.currentPresetFile == preset ("Pads/Bright"));
     }
 
-    TEST_F (FileOpsTest, SaveWithoutARowOffersTheCurrentNameAndAsksBeforeOverwriting)
+    TEST_F (FileOperationsTest, SaveWithoutARowOffersTheCurrentNameAndAsksBeforeOverwriting)
     {
         auto& m = openLibrary();
         ASSERT_TRUE (m.loadPresetFile (preset ("Leads/Saw")));
@@ -104,7 +104,7 @@ namespace
         EXPECT_EQ (recordedName(), "Leads/Saw Two");
     }
 
-    TEST_F (FileOpsTest, SaveWithNothingToNameSaysPickAPreset)
+    TEST_F (FileOperationsTest, SaveWithNothingToNameSaysPickAPreset)
     {
         auto& m = openLibrary();
 
@@ -126,7 +126,7 @@ namespace
         }
     }
 
-    TEST_F (FileOpsTest, SaveAsNamesTheNewPreset)
+    TEST_F (FileOperationsTest, SaveAsNamesTheNewPreset)
     {
         auto& m = openLibrary();
         writePreset ("Pads/Pad", 1.5f);
@@ -163,7 +163,7 @@ namespace
         EXPECT_FALSE (m.saveAsPanel.isVisible());
     }
 
-    TEST_F (FileOpsTest, UnusableNamesAndFoldersAreRefusedWithABox)
+    TEST_F (FileOperationsTest, UnusableNamesAndFoldersAreRefusedWithABox)
     {
         auto& m = openLibrary();
         clickFolder (root().getChildFile ("Pads"));
@@ -192,7 +192,7 @@ namespace
         EXPECT_FALSE (preset ("Pads/Lost").exists());
     }
 
-    TEST_F (FileOpsTest, CtrlSWritesTheCurrentPresetAndAsksForAnyOther)
+    TEST_F (FileOperationsTest, CtrlSWritesTheCurrentPresetAndAsksForAnyOther)
     {
         auto& m = openLibrary();
         clickFolder (root().getChildFile ("Pads"));
@@ -224,7 +224,7 @@ namespace
         EXPECT_EQ (recordedName(), "Pads/Airy");
     }
 
-    TEST_F (FileOpsTest, AFailedWritePutsNameFileAndMarkBack)
+    TEST_F (FileOperationsTest, AFailedWritePutsNameFileAndMarkBack)
     {
         auto& m = openLibrary();
         ASSERT_TRUE (m.loadPresetFile (preset ("Pads/Airy")));
@@ -281,7 +281,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (FileOpsTest, NewFolderTwiceGivesTwoFoldersEachReadyToRename)
+    TEST_F (FileOperationsTest, NewFolderTwiceGivesTwoFoldersEachReadyToRename)
     {
         auto& m = openLibrary();
         clickFolder (root().getChildFile ("Pads"));
@@ -313,7 +313,7 @@ namespace
         EXPECT_FALSE (root().getChildFile ("FAV").exists());
     }
 
-    TEST_F (FileOpsTest, RenamingPresetsAndFolders)
+    TEST_F (FileOperationsTest, RenamingPresetsAndFolders)
     {
         auto& m = openLibrary();
         writePreset ("Pads/Calm", 4.0f);
@@ -369,7 +369,7 @@ namespace
         EXPECT_FALSE (m.renamePanel.isVisible());
     }
 
-    TEST_F (FileOpsTest, ARenameTakesFavouritesAndTheCurrentPresetAlongAndKeepsTheMark)
+    TEST_F (FileOperationsTest, ARenameTakesFavouritesAndTheCurrentPresetAlongAndKeepsTheMark)
     {
         auto& m = openLibrary();
         ASSERT_TRUE (m.loadPresetFile (preset ("Pads/Airy")));
@@ -401,7 +401,7 @@ namespace
                                                               preset ("Ambient/Bright").getFullPathName()));
     }
 
-    TEST_F (FileOpsTest, TheDefaultPresetIsNeitherRenamedNorDeleted)
+    TEST_F (FileOperationsTest, TheDefaultPresetIsNeitherRenamedNorDeleted)
     {
         auto& m = openLibrary();
         clickFolder (root());
@@ -426,7 +426,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (FileOpsTest, DeletingPresetsAndFoldersGoesToTheTrash)
+    TEST_F (FileOperationsTest, DeletingPresetsAndFoldersGoesToTheTrash)
     {
         auto& m = openLibrary();
         m.listModel.addFavourite (preset ("Pads/Airy"));
@@ -476,7 +476,7 @@ namespace
         EXPECT_TRUE (trashed ("Airy.VMBPreset").existsAsFile());
     }
 
-    TEST_F (FileOpsTest, WithoutAUsableTrashDeletingAsksAgain)
+    TEST_F (FileOperationsTest, WithoutAUsableTrashDeletingAsksAgain)
     {
         auto& m = openLibrary();
         const auto trash = PresetTrash::getTrashFolder();
@@ -511,7 +511,7 @@ namespace
         EXPECT_FALSE (root().getChildFile ("Leads").exists());
     }
 
-    TEST_F (FileOpsTest, AQuestionActsOnWhatWasSelectedWhenItOpened)
+    TEST_F (FileOperationsTest, AQuestionActsOnWhatWasSelectedWhenItOpened)
     {
         auto& m = openLibrary();
         clickFolder (root().getChildFile ("Pads"));
@@ -547,7 +547,7 @@ namespace
         EXPECT_FLOAT_EQ (tuneIn (preset ("Pads/Calm")), 4.0f);
     }
 
-    TEST_F (FileOpsTest, NothingOutsideThePresetRootIsTouched)
+    TEST_F (FileOperationsTest, NothingOutsideThePresetRootIsTouched)
     {
         auto& m = openLibrary();
         const auto outside = home.folder().getChildFile ("Elsewhere");
@@ -577,7 +577,7 @@ namespace
 {
     // The questions of the file operations as the browser shows them,
     // stacked into one picture.
-    TEST_F (FileOpsTest, PicturesOfTheQuestions)
+    TEST_F (FileOperationsTest, PicturesOfTheQuestions)
     {
         auto& m = openLibrary();
         juce::Array<juce::Image> shots;

@@ -7,7 +7,7 @@ using namespace vimbo::test::browser;
 
 namespace
 {
-    struct ListModelTest : BrowserTest
+    struct MListBoxModelTest : BrowserTest
     {
         juce::File touch (const juce::String& relative)
         {
@@ -37,7 +37,7 @@ namespace
         }
     };
 
-    TEST_F (ListModelTest, AFolderListsDefaultFirstThenPresetsByNameIgnoringCase)
+    TEST_F (MListBoxModelTest, AFolderListsDefaultFirstThenPresetsByNameIgnoringCase)
     {
         const auto folder = root().getChildFile ("Mixed");
         for (auto* name : { "b.VMBPreset", "A.VMBPreset", "c.vmbpreset", "DEFAULT.VMBPreset", ".hidden.VMBPreset",
@@ -57,7 +57,7 @@ namespace
         EXPECT_TRUE (model.getFileForRow (0) == juce::File());
     }
 
-    TEST_F (ListModelTest, TheFavouritesViewShowsExistingPresetsInsideTheRootAndKeepsTheRestStored)
+    TEST_F (MListBoxModelTest, TheFavouritesViewShowsExistingPresetsInsideTheRootAndKeepsTheRestStored)
     {
         const auto outside = home.folder().getChildFile ("Elsewhere/Out.VMBPreset");
         outside.getParentDirectory().createDirectory();
@@ -89,7 +89,7 @@ namespace
         EXPECT_EQ (stems (model), lines ({ "Alpha.VMBPreset" }));
     }
 
-    TEST_F (ListModelTest, StoredFavouritesSplitIntoPathsAtAnyLineEnd)
+    TEST_F (MListBoxModelTest, StoredFavouritesSplitIntoPathsAtAnyLineEnd)
     {
         const juce::String a = root().getChildFile ("a.VMBPreset").getFullPathName();
         const juce::String b = root().getChildFile ("b.VMBPreset").getFullPathName();
@@ -110,7 +110,7 @@ namespace
             EXPECT_EQ (MListBoxModel::parseFavourites (c.text), c.expected) << c.text.replace ("\r", "<CR>").replace ("\n", "<LF>");
     }
 
-    TEST_F (ListModelTest, TheSettingsValueIsThePathsJoinedWithLineFeeds)
+    TEST_F (MListBoxModelTest, TheSettingsValueIsThePathsJoinedWithLineFeeds)
     {
         const auto a = touch ("a.VMBPreset"), b = touch ("Sub/b.VMBPreset");
 
@@ -128,7 +128,7 @@ namespace
         EXPECT_EQ (storedModel()->getFavourites(), juce::StringArray (b.getFullPathName()));
     }
 
-    TEST_F (ListModelTest, FilesDifferingOnlyInCaseAreTwoFavouritesAfterAReload)
+    TEST_F (MListBoxModelTest, FilesDifferingOnlyInCaseAreTwoFavouritesAfterAReload)
     {
         const auto lower = touch ("pad.VMBPreset"), upper = touch ("Pad.VMBPreset");
 
@@ -151,7 +151,7 @@ namespace
         EXPECT_EQ (storedModel()->getFavourites(), juce::StringArray (lower.getFullPathName()));
     }
 
-    TEST_F (ListModelTest, TwoInstancesOnOneFileKeepEachOthersChanges)
+    TEST_F (MListBoxModelTest, TwoInstancesOnOneFileKeepEachOthersChanges)
     {
         const auto x = touch ("x.VMBPreset"), y = touch ("y.VMBPreset"), z = touch ("z.VMBPreset");
 
@@ -168,7 +168,7 @@ namespace
         EXPECT_EQ (storedModel()->getFavourites(), juce::StringArray (y.getFullPathName(), z.getFullPathName()));
     }
 
-    TEST_F (ListModelTest, AnUnreadableSettingsFileReadsAsEmptyAndTheNextChangeReplacesIt)
+    TEST_F (MListBoxModelTest, AnUnreadableSettingsFileReadsAsEmptyAndTheNextChangeReplacesIt)
     {
         const auto a = touch ("a.VMBPreset");
         settingsFile().getParentDirectory().createDirectory();
@@ -182,7 +182,7 @@ namespace
         EXPECT_EQ (storedModel()->getFavourites(), juce::StringArray (a.getFullPathName()));
     }
 
-    TEST_F (ListModelTest, TheDragDescriptionNamesTheSelectedPresetsAndNothingElse)
+    TEST_F (MListBoxModelTest, TheDragDescriptionNamesTheSelectedPresetsAndNothingElse)
     {
         touch ("Set/one.VMBPreset");
         touch ("Set/two.VMBPreset");
@@ -207,7 +207,7 @@ namespace
     }
 
     // Where a click lands in a row: the star box against the row height.
-    TEST_F (ListModelTest, TheStarBoxFollowsTheRowHeight)
+    TEST_F (MListBoxModelTest, TheStarBoxFollowsTheRowHeight)
     {
         struct Case { int height; float x, y; bool onStar; };
         const Case cases[] {
@@ -230,7 +230,7 @@ namespace
 
     // The same boxes through real clicks on a list: a click in the box stars
     // the row, one beside it reports the row.
-    TEST_F (ListModelTest, ClicksOnTheStarToggleAndElsewhereReport)
+    TEST_F (MListBoxModelTest, ClicksOnTheStarToggleAndElsewhereReport)
     {
         touch ("Clicks/first.VMBPreset");
         touch ("Clicks/second.VMBPreset");
@@ -271,7 +271,7 @@ namespace
         list.setModel (nullptr);
     }
 
-    TEST_F (ListModelTest, NamesSortByStemIgnoringCase)
+    TEST_F (MListBoxModelTest, NamesSortByStemIgnoringCase)
     {
         const juce::Array<juce::File> files { root().getChildFile ("b.VMBPreset"), root().getChildFile ("C.VMBPreset"),
                                               root().getChildFile ("a.VMBPreset"), root().getChildFile ("B2.VMBPreset") };

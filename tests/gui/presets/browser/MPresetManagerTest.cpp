@@ -10,7 +10,7 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
 
-    struct ManagerTest : BrowserTest
+    struct MPresetManagerTest : BrowserTest
     {
         // A small library: the root's Default preset, Lead in the root and
         // three presets in Pads.
@@ -33,7 +33,7 @@ namespace
     };
 
     //==========================================================================
-    TEST_F (ManagerTest, LayoutAtTheDesignSize)
+    TEST_F (MPresetManagerTest, LayoutAtTheDesignSize)
     {
         auto& m = open (1033, 654);
         m.setBrowserVisible (true);
@@ -61,7 +61,7 @@ namespace
         EXPECT_EQ (m.favouritesItem->getItemPosition (true).getY(), 0);
     }
 
-    TEST_F (ManagerTest, LayoutAtAnotherSize)
+    TEST_F (MPresetManagerTest, LayoutAtAnotherSize)
     {
         writePreset ("Pads/Airy", 1.0f);
         auto& m = open (826, 523);
@@ -86,7 +86,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ManagerTest, TheClosedBrowserPassesClicksOnExceptOnTheTopBar)
+    TEST_F (MPresetManagerTest, TheClosedBrowserPassesClicksOnExceptOnTheTopBar)
     {
         auto& m = open();
         ASSERT_FALSE (m.isBrowserVisible());
@@ -108,7 +108,7 @@ namespace
         EXPECT_EQ (host->clicks, 2);
     }
 
-    TEST_F (ManagerTest, TheNameBarTogglesTheBrowserAndRevealsTheCurrentPreset)
+    TEST_F (MPresetManagerTest, TheNameBarTogglesTheBrowserAndRevealsTheCurrentPreset)
     {
         writeLibrary();
         auto& m = open();
@@ -132,7 +132,7 @@ namespace
         EXPECT_FALSE (m.tree.isVisible());
     }
 
-    TEST_F (ManagerTest, AClickOnARowLoadsItAndRecordsItsRelativeName)
+    TEST_F (MPresetManagerTest, AClickOnARowLoadsItAndRecordsItsRelativeName)
     {
         writeLibrary();
         auto& m = open();
@@ -152,7 +152,7 @@ namespace
         EXPECT_TRUE (m.isBrowserVisible());
     }
 
-    TEST_F (ManagerTest, AStarClickTogglesWithoutLoadingAndADoubleClickLoadsAndCloses)
+    TEST_F (MPresetManagerTest, AStarClickTogglesWithoutLoadingAndADoubleClickLoadsAndCloses)
     {
         writeLibrary();
         auto& m = open();
@@ -172,7 +172,7 @@ namespace
         EXPECT_FALSE (m.isBrowserVisible());
     }
 
-    TEST_F (ManagerTest, TheArrowsStepInsideTheCurrentFolderAndStopAtItsEnds)
+    TEST_F (MPresetManagerTest, TheArrowsStepInsideTheCurrentFolderAndStopAtItsEnds)
     {
         writeLibrary();
         auto& m = open();
@@ -197,7 +197,7 @@ namespace
         }
     }
 
-    TEST_F (ManagerTest, UpOnTheFirstRowReloadsItAndDownStopsAtTheLast)
+    TEST_F (MPresetManagerTest, UpOnTheFirstRowReloadsItAndDownStopsAtTheLast)
     {
         writeLibrary();
         auto& m = open();
@@ -218,7 +218,7 @@ namespace
         EXPECT_EQ (recordedName(), "Pads/Calm");
     }
 
-    TEST_F (ManagerTest, FavoritesShowsTheFavouritesAndDisablesNewFolder)
+    TEST_F (MPresetManagerTest, FavoritesShowsTheFavouritesAndDisablesNewFolder)
     {
         writeLibrary();
         auto& m = open();
@@ -241,7 +241,7 @@ namespace
         EXPECT_TRUE (m.newFolderButton.isEnabled());
     }
 
-    TEST_F (ManagerTest, DeleteIsEnabledForASelectedRowOrAFolderBelowTheRoot)
+    TEST_F (MPresetManagerTest, DeleteIsEnabledForASelectedRowOrAFolderBelowTheRoot)
     {
         writeLibrary();
         auto& m = open();
@@ -269,7 +269,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ManagerTest, ListKeys)
+    TEST_F (MPresetManagerTest, ListKeys)
     {
         writeLibrary();
         auto& m = open();
@@ -294,7 +294,7 @@ namespace
         EXPECT_TRUE (host->keys.empty());
     }
 
-    TEST_F (ManagerTest, TreeKeys)
+    TEST_F (MPresetManagerTest, TreeKeys)
     {
         writeLibrary();
         writePreset ("Bass/Sub/Deep", 0.5f);
@@ -344,7 +344,7 @@ namespace
         EXPECT_EQ (recordedName(), "Pads/Airy");
     }
 
-    TEST_F (ManagerTest, CtrlSReachesTheManagerAndOtherKeysReachTheParent)
+    TEST_F (MPresetManagerTest, CtrlSReachesTheManagerAndOtherKeysReachTheParent)
     {
         writeLibrary();
         auto& m = open();
@@ -369,7 +369,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ManagerTest, AStateWithoutANameShowsInvalid)
+    TEST_F (MPresetManagerTest, AStateWithoutANameShowsInvalid)
     {
         processor.setStateInformation (makeStateBlock (*juce::parseXML ("<VIMBO/>")).getData(),
                                        (int) makeStateBlock (*juce::parseXML ("<VIMBO/>")).getSize());
@@ -378,7 +378,7 @@ namespace
         EXPECT_TRUE (m.currentPresetFile == juce::File());
     }
 
-    TEST_F (ManagerTest, RecordedNamesResolveOnlyInsideTheRoot)
+    TEST_F (MPresetManagerTest, RecordedNamesResolveOnlyInsideTheRoot)
     {
         writePreset ("Bass/Fat", 1.0f);
         writePreset ("Lead", 2.0f);
@@ -417,7 +417,7 @@ namespace
         }
     }
 
-    TEST_F (ManagerTest, APresetThatHoldsNoStateIsRefusedAndNothingChanges)
+    TEST_F (MPresetManagerTest, APresetThatHoldsNoStateIsRefusedAndNothingChanges)
     {
         writeLibrary();
         juce::MemoryBlock good;
@@ -477,7 +477,7 @@ namespace
         }
     }
 
-    TEST_F (ManagerTest, UnderAaxAStateWithoutExtraEntriesGetsTheDefaultPreset)
+    TEST_F (MPresetManagerTest, UnderAaxAStateWithoutExtraEntriesGetsTheDefaultPreset)
     {
         writePreset ("Lead", 3.0f);
         const float defaultTune = tune();
@@ -503,7 +503,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (ManagerTest, PicturesOfTheBarAndTheOpenBrowser)
+    TEST_F (MPresetManagerTest, PicturesOfTheBarAndTheOpenBrowser)
     {
         writeLibrary();
         writePreset ("Bass/Sub/Deep", 0.5f);

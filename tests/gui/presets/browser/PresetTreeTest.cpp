@@ -7,7 +7,7 @@ namespace
 {
     using Details = juce::DragAndDropTarget::SourceDetails;
 
-    struct TreeTest : BrowserTest
+    struct PresetTreeTest : BrowserTest
     {
         juce::File folder (const juce::String& relative)
         {
@@ -110,7 +110,7 @@ namespace
     };
 
     //==========================================================================
-    TEST_F (TreeTest, NamesSortInNaturalOrder)
+    TEST_F (PresetTreeTest, NamesSortInNaturalOrder)
     {
         struct Case { const char* a; const char* b; int order; };
         const Case cases[] {
@@ -127,7 +127,7 @@ namespace
         }
     }
 
-    TEST_F (TreeTest, OnlyVisibleSubFoldersAreListedInNaturalOrder)
+    TEST_F (PresetTreeTest, OnlyVisibleSubFoldersAreListedInNaturalOrder)
     {
         const auto parent = folder ("List");
         for (auto* name : { "Bass 10", "Bass 2", "Atmos", ".hidden", "bass 3" })
@@ -155,7 +155,7 @@ namespace
         EXPECT_EQ (m.presetsItem->getNumSubItems(), 2);
     }
 
-    TEST_F (TreeTest, ClosingKeepsTheChildrenAndReopeningListsThemFromDisk)
+    TEST_F (PresetTreeTest, ClosingKeepsTheChildrenAndReopeningListsThemFromDisk)
     {
         folder ("Pads/Old");
         open();
@@ -172,7 +172,7 @@ namespace
         EXPECT_EQ (childNames (pads), lines ({ "New" }));
     }
 
-    TEST_F (TreeTest, ReopeningThePresetRootKeepsOneFavouritesFolderRow)
+    TEST_F (PresetTreeTest, ReopeningThePresetRootKeepsOneFavouritesFolderRow)
     {
         folder ("FAV");
         folder ("Bass");
@@ -187,7 +187,7 @@ namespace
         EXPECT_EQ (childNames (*m.presetsItem), lines ({ "Bass", "FAV" }));
     }
 
-    TEST_F (TreeTest, AnUnsetIndentIsEightPixelsAndAHiddenRootTakesNoRow)
+    TEST_F (PresetTreeTest, AnUnsetIndentIsEightPixelsAndAHiddenRootTakesNoRow)
     {
         folder ("A/B");
         MTreeView tree;
@@ -214,7 +214,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (TreeTest, APressInTheBoxTogglesAndABodyClickSelectsAndReports)
+    TEST_F (PresetTreeTest, APressInTheBoxTogglesAndABodyClickSelectsAndReports)
     {
         auto& m = openLibrary();
         auto& leads = item ("Leads");
@@ -234,7 +234,7 @@ namespace
         EXPECT_EQ (rowNames(), lines ({ "Saw" }));
     }
 
-    TEST_F (TreeTest, ADragStartsAfterFivePixelsAndNotAfterFour)
+    TEST_F (PresetTreeTest, ADragStartsAfterFivePixelsAndNotAfterFour)
     {
         auto& m = openLibrary();
         auto& pads = item ("Pads");
@@ -269,7 +269,7 @@ namespace
         EXPECT_FALSE (animator.isAnimating());
     }
 
-    TEST_F (TreeTest, WhereADropLands)
+    TEST_F (PresetTreeTest, WhereADropLands)
     {
         openLibrary();
         const auto mono = root().getChildFile ("Leads/Mono");
@@ -300,7 +300,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (TreeTest, TheDefaultPresetIsNeverTakenAnywhereInAnyCase)
+    TEST_F (PresetTreeTest, TheDefaultPresetIsNeverTakenAnywhereInAnyCase)
     {
         openLibrary();
         const auto inSub = root().getChildFile ("Leads/default.vmbpreset");
@@ -326,7 +326,7 @@ namespace
         EXPECT_FALSE (root().getChildFile ("Pads/default.vmbpreset").exists());
     }
 
-    TEST_F (TreeTest, AFolderIsNeverTakenIntoItselfOrItsOwnSubFolders)
+    TEST_F (PresetTreeTest, AFolderIsNeverTakenIntoItselfOrItsOwnSubFolders)
     {
         openLibrary();
         const auto leads = root().getChildFile ("Leads");
@@ -344,7 +344,7 @@ namespace
         }
     }
 
-    TEST_F (TreeTest, PresetsAndFoldersMoveOrCopyWithShift)
+    TEST_F (PresetTreeTest, PresetsAndFoldersMoveOrCopyWithShift)
     {
         struct Case { bool folderDrag; bool shift; };
         for (const auto c : { Case { false, false }, Case { false, true }, Case { true, false }, Case { true, true } })
@@ -381,7 +381,7 @@ namespace
         }
     }
 
-    TEST_F (TreeTest, AnExistingTargetIsAFailureAndNothingIsOverwritten)
+    TEST_F (PresetTreeTest, AnExistingTargetIsAFailureAndNothingIsOverwritten)
     {
         openLibrary();
         const auto airy = root().getChildFile ("Pads/Airy.VMBPreset");
@@ -421,7 +421,7 @@ namespace
         EXPECT_TRUE (airy.existsAsFile());
     }
 
-    TEST_F (TreeTest, ATargetMadeAfterTheInterestTestSurvivesTheDrop)
+    TEST_F (PresetTreeTest, ATargetMadeAfterTheInterestTestSurvivesTheDrop)
     {
         openLibrary();
         const auto airy = root().getChildFile ("Pads/Airy.VMBPreset");
@@ -450,7 +450,7 @@ namespace
         EXPECT_EQ (importBoxes.messages()[0].text, "Some files could not be copied.");
     }
 
-    TEST_F (TreeTest, DragsFromOutsideThePresetRootAreRefused)
+    TEST_F (PresetTreeTest, DragsFromOutsideThePresetRootAreRefused)
     {
         openLibrary();
         const auto outsideFolder = home.folder().getChildFile ("Elsewhere");
@@ -478,7 +478,7 @@ namespace
             EXPECT_FALSE (pads.isInterestedInDragSource (details (description)));
     }
 
-    TEST_F (TreeTest, TheFavoritesAndPresetsRowsNeitherDragNorTakeDrops)
+    TEST_F (PresetTreeTest, TheFavoritesAndPresetsRowsNeitherDragNorTakeDrops)
     {
         auto& m = openLibrary();
         const auto airy = root().getChildFile ("Pads/Airy.VMBPreset");
@@ -502,7 +502,7 @@ namespace
         EXPECT_TRUE (m.presetsItem->isInterestedInDragSource (details (presetDescription ({ airy }))));
     }
 
-    TEST_F (TreeTest, AfterADropTheTargetIsSelectedAndOpennessStays)
+    TEST_F (PresetTreeTest, AfterADropTheTargetIsSelectedAndOpennessStays)
     {
         auto& m = openLibrary();
         item ("Leads").setOpen (false);
@@ -520,7 +520,7 @@ namespace
         EXPECT_TRUE (root().getChildFile ("Leads/Mono/Airy.VMBPreset").existsAsFile());
     }
 
-    TEST_F (TreeTest, AnImportOnlyCopiesAndReportsEvenTheSelectedFolder)
+    TEST_F (PresetTreeTest, AnImportOnlyCopiesAndReportsEvenTheSelectedFolder)
     {
         openLibrary();
         const auto outside = home.folder().getChildFile ("Downloads/Gift.VMBPreset");
@@ -544,7 +544,7 @@ namespace
         EXPECT_TRUE (boxes.messages().empty());
     }
 
-    TEST_F (TreeTest, MovedPresetsAndFoldersTakeFavouritesAndTheCurrentPresetAlong)
+    TEST_F (PresetTreeTest, MovedPresetsAndFoldersTakeFavouritesAndTheCurrentPresetAlong)
     {
         auto& m = openLibrary();
         const auto airy = root().getChildFile ("Pads/Airy.VMBPreset");
@@ -581,7 +581,7 @@ namespace
     }
 
     //==========================================================================
-    TEST_F (TreeTest, PicturesOfTheTreeAndOfADrag)
+    TEST_F (PresetTreeTest, PicturesOfTheTreeAndOfADrag)
     {
         auto& m = openLibrary();
         folder ("Bass/Sub");

@@ -7,7 +7,7 @@ using namespace vimbo::test::browser;
 
 namespace
 {
-    struct MarkTest : BrowserTest
+    struct UnsavedMarkTest : BrowserTest
     {
         int storedMark() { return (int) processor.getExtraPropertyValue (tk_vmb_reddotstate, extraStateType); }
 
@@ -43,7 +43,7 @@ namespace
         }
     };
 
-    TEST_F (MarkTest, EditsCountOnlyOnceTheDetectionIsArmedAgain)
+    TEST_F (UnsavedMarkTest, EditsCountOnlyOnceTheDetectionIsArmedAgain)
     {
         const auto pad = writePreset ("Pads/Warm", 1.0f);
         auto& m = open();
@@ -81,7 +81,7 @@ namespace
         EXPECT_TRUE (m.isTimerRunning (1));
     }
 
-    TEST_F (MarkTest, ASaveClearsTheMarkAndTheSavedFileHoldsNone)
+    TEST_F (UnsavedMarkTest, ASaveClearsTheMarkAndTheSavedFileHoldsNone)
     {
         writePreset ("Pads/Warm", 1.0f);
         auto& m = open();
@@ -109,7 +109,7 @@ namespace
         EXPECT_TRUE (found);
     }
 
-    TEST_F (MarkTest, ARestoredMarkShowsAtOnce)
+    TEST_F (UnsavedMarkTest, ARestoredMarkShowsAtOnce)
     {
         processor.setExtraProperty (1, tk_vmb_reddotstate, extraStateType);
         juce::MemoryBlock marked;
@@ -138,7 +138,7 @@ namespace
         EXPECT_FALSE (fresh.presetModified.load());
     }
 
-    TEST_F (MarkTest, AnInstanceWithoutAnEditorNeverMarks)
+    TEST_F (UnsavedMarkTest, AnInstanceWithoutAnEditorNeverMarks)
     {
         for (int i = 0; i < 5; ++i)
         {
@@ -151,7 +151,7 @@ namespace
         EXPECT_NE (savedMark(), 1);
     }
 
-    TEST_F (MarkTest, TheTimersRepaintTheDotAndReArmOnce)
+    TEST_F (UnsavedMarkTest, TheTimersRepaintTheDotAndReArmOnce)
     {
         auto& m = open();
         EXPECT_TRUE (m.isTimerRunning (0));
