@@ -4,7 +4,7 @@
 #include "FilterBlock.h"
 #include "HighpassBlock.h"
 #include "NotchpassBlock.h"
-#include "StkContext.h"
+#include "DSPContext.h"
 
 // The kind-2 part of a DspUnit: the filter block and its three output blocks
 // on a context of their own.

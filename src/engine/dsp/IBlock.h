@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StkContext.h"
+#include "DSPClient.h"
 #include "TickContext.h"
 
 // A node of the filter's pull-driven graph (see TickContext).

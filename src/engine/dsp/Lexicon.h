@@ -4,8 +4,10 @@
 #include "OnePoleLP.h"
 #include "ParamSmoother.h"
 #include "Random15.h"
-#include "StkDelay.h"
-#include "StkGenerators.h"
+#include "DelayL.h"
+#include "Effect.h"
+#include "Noise.h"
+#include "SineWave.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OnePoleLP.h"
-#include "StkContext.h"
+#include "DSPContext.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

@@ -2,7 +2,7 @@
 
 #include "R_724.h"
 #include "R_731.h"
-#include "StkContext.h"
+#include "DSPContext.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StkContext.h"
+#include "DSPClient.h"
 
 #include <cmath>
 

@@ -1,9 +1,11 @@
+#include "engine/dsp/DelayL.h"
+#include "engine/dsp/Effect.h"
+#include "engine/dsp/Noise.h"
 #include "engine/dsp/OnePoleHP.h"
 #include "engine/dsp/OnePoleLP.h"
 #include "engine/dsp/ParamSmoother.h"
 #include "engine/dsp/Random15.h"
-#include "engine/dsp/StkDelay.h"
-#include "engine/dsp/StkGenerators.h"
+#include "engine/dsp/SineWave.h"
 #include "helpers/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,9 @@
-#include "StkGenerators.h"
+#include "SineWave.h"
 
 #include <cmath>
-#include <ctime>
 
 namespace stk
 {
-Generator::Generator (DSPContext* c) : DSPClient (c) {}
-
 const FrameBuffer& SineWave::getTable()
 {
     // A function-local static: built once, by whichever thread comes first.
@@ -61,17 +58,5 @@ void SineWave::onSampleRateChanged (double newRate, double oldRate)
 {
     if (! context->ignoreRateChanges)
         rate = oldRate * rate / newRate;
-}
-
-Noise::Noise (DSPContext* c, uint32_t seed)
-    : Generator (c), random (seed != 0 ? seed : (uint32_t) std::time (nullptr))
-{
-}
-
-FrameBuffer& Noise::process (FrameBuffer& frames, uint32_t channel)
-{
-    for (size_t f = 0; f < frames.getFrames(); ++f)
-        frames (f, channel) = process();
-    return frames;
 }
 } // namespace stk

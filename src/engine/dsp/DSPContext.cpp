@@ -1,17 +1,13 @@
-#include "StkContext.h"
+#include "DSPContext.h"
+#include "DSPClient.h"
+#include "StkError.h"
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 
 namespace stk
 {
-StkError::StkError (std::string m, int32_t t) : message (std::move (m)), type (t) {}
-
-void StkError::print() const
-{
-    std::cerr << '\n' << message << "\n\n";
-}
-
 DSPContext::DSPContext()
 {
     clients.reserve (8);
@@ -59,41 +55,5 @@ void DSPContext::handleError (const char* message, int type)
         std::cerr << '\n' << text << '\n' << std::endl;
 
     throw StkError (std::move (text), type);
-}
-
-DSPClient::~DSPClient() = default;
-
-void DSPClient::onSampleRateChanged (double, double) {}
-
-FrameBuffer::FrameBuffer (size_t f, uint32_t c)
-    : frames (f), channels (c), size (f * c), capacity (f * c)
-{
-    if (size > 0)
-        data.reset (new double[size]());
-}
-
-void FrameBuffer::resize (size_t f, uint32_t c)
-{
-    frames = f;
-    channels = c;
-    size = f * c;
-
-    if (size > capacity)
-    {
-        data.reset();
-        data.reset (new double[size]);
-        capacity = size;
-    }
-}
-
-void FrameBuffer::resize (size_t f, uint32_t c, double value)
-{
-    resize (f, c);
-    fill (value);
-}
-
-void FrameBuffer::fill (double value) noexcept
-{
-    std::fill (data.get(), data.get() + size, value);
 }
 } // namespace stk

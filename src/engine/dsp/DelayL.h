@@ -1,33 +1,10 @@
 #pragma once
 
+#include "Filter.h"
 #include "ParamSmoother.h"
-#include "StkContext.h"
 
 namespace stk
 {
-// Base of the filters of the family: gain, last output and the input and
-// output storage.
-class Filter : public DSPClient
-{
-public:
-    explicit Filter (DSPContext* c);
-    ~Filter() override = default;
-
-    virtual void clear();
-    virtual FrameBuffer& process (FrameBuffer& frames, uint32_t channel) = 0;
-
-    void setGain (double g) noexcept { gain = g; }
-    double getGain() const noexcept { return gain; }
-    double getLastOutput() const noexcept { return lastOutput[0]; }
-
-protected:
-    uint32_t inputChannels = 1;
-    FrameBuffer lastOutput { 1, 1 };
-    double gain = 1.0;
-    FrameBuffer outputs;
-    FrameBuffer inputs;
-};
-
 // A linearly interpolating delay line over a ring of maxDelay + 1 samples.
 // With smoothing on, the delay glides toward its target once per process call.
 class DelayL : public Filter
@@ -154,25 +131,5 @@ private:
     ParamSmoother smoother;
     double targetDelay = 0.0;
     double requestedDelay = -1.0;
-};
-
-// Base of the effects: a stereo last output and the wet share.
-class Effect : public DSPClient
-{
-public:
-    explicit Effect (DSPContext* c);
-    ~Effect() override = default;
-
-    virtual void clear() = 0;
-
-    // Values outside [0, 1] are clamped with a warning.
-    void setEffectMix (double mix);
-    double getEffectMix() const noexcept { return effectMix; }
-
-    double getLastOutput (uint32_t channel) const noexcept { return lastOutput[channel]; }
-
-protected:
-    FrameBuffer lastOutput { 1, 2 };
-    double effectMix = 0.5;
 };
 } // namespace stk

@@ -1,16 +1,7 @@
-#include "StkDelay.h"
+#include "DelayL.h"
 
 namespace stk
 {
-Filter::Filter (DSPContext* c) : DSPClient (c) {}
-
-void Filter::clear()
-{
-    inputs.fill (0.0);
-    outputs.fill (0.0);
-    lastOutput.fill (0.0);
-}
-
 DelayL::DelayL (DSPContext* c, double d, uint32_t maxDelay) : Filter (c)
 {
     if (d < 0.0 || maxDelay == 0)
@@ -96,25 +87,5 @@ FrameBuffer& DelayL::process (FrameBuffer& frames, uint32_t channel)
     for (size_t f = 0; f < frames.getFrames(); ++f)
         frames (f, channel) = tick (frames (f, channel));
     return frames;
-}
-
-Effect::Effect (DSPContext* c) : DSPClient (c) {}
-
-void Effect::setEffectMix (double mix)
-{
-    if (mix < 0.0)
-    {
-        context->handleError ("Effect::setEffectMix: mix parameter is less than zero ... setting to zero!", StkError::warning);
-        effectMix = 0.0;
-    }
-    else if (mix > 1.0)
-    {
-        context->handleError ("Effect::setEffectMix: mix parameter is greater than 1.0 ... setting to one!", StkError::warning);
-        effectMix = 1.0;
-    }
-    else
-    {
-        effectMix = mix;
-    }
 }
 } // namespace stk

@@ -1,0 +1,8 @@
+#include "DSPClient.h"
+
+namespace stk
+{
+DSPClient::~DSPClient() = default;
+
+void DSPClient::onSampleRateChanged (double, double) {}
+} // namespace stk
