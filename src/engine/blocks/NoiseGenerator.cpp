@@ -519,9 +519,32 @@ void NoiseGenerator::render() noexcept
         return;
     }
 
-    const int32_t B = blockSize;
+    gatherModulations();
 
-    // Modulation sums.
+    int32_t enabled[voiceCount];
+    int32_t enabledCount = 0;
+    for (int32_t v = 0; v < voiceCount; ++v)
+        if (voiceEnabled[v] != 0)
+            enabled[enabledCount++] = v;
+
+    renderWhite (enabled, enabledCount);
+    if (pinkUsed != 0)
+        renderPink();
+    if (loopLength > 0 && ! loopBuffers[0].empty() && (perlinUsed != 0 || fbmUsed != 0))
+        renderLoops();
+
+    for (int32_t k = 0; k < enabledCount; ++k)
+    {
+        updateVoiceFilters (enabled[k]);
+        selectVoiceSource (enabled[k]);
+    }
+
+    forVoiceGroups (enabled, enabledCount, [this] (auto group, const int32_t* voices) { filterVoices<decltype (group)::value> (voices); });
+}
+
+// The chaos rate and every voice's modulation sums of the block.
+void NoiseGenerator::gatherModulations() noexcept
+{
     if (chaosInput.isEmpty())
     {
         chaosRate = chaosRateBase;
@@ -539,123 +562,125 @@ void NoiseGenerator::render() noexcept
         lpQMod[v] = modulationSum (lpQInputs[v]);
         hpQMod[v] = modulationSum (hpQInputs[v]);
     }
+}
 
-    int32_t enabled[voiceCount];
-    int32_t enabledCount = 0;
-    for (int32_t v = 0; v < voiceCount; ++v)
-        if (voiceEnabled[v] != 0)
-            enabled[enabledCount++] = v;
-
-    // White: the shared map, voice after voice (one serial chain, held in a
-    // register), then each voice through the shelf and a DC blocker, a few
-    // voices side by side.
+// White: the shared map, voice after voice (one serial chain, held in a
+// register), then each voice through the shelf and a DC blocker, a few
+// voices side by side.
+void NoiseGenerator::renderWhite (const int32_t* voices, int32_t count) noexcept
+{
+    const int32_t B = blockSize;
+    double c = chaosState;
+    const double r = chaosRate;
+    for (int32_t k = 0; k < count; ++k)
     {
-        double c = chaosState;
-        const double r = chaosRate;
-        for (int32_t k = 0; k < enabledCount; ++k)
+        double* w = whiteBuffer[voices[k]];
+        for (int32_t i = 0; i < B; ++i)
         {
-            double* w = whiteBuffer[enabled[k]];
-            for (int32_t i = 0; i < B; ++i)
-            {
-                c = 4.0 * r * c * (1.0 - c);
-                w[i] = 2.0 * c - 1.0;
-            }
+            c = 4.0 * r * c * (1.0 - c);
+            w[i] = 2.0 * c - 1.0;
         }
-        chaosState = c;
     }
+    chaosState = c;
     limitChaos();
-    forVoiceGroups (enabled, enabledCount, [this] (auto group, const int32_t* voices) { shelveWhite<decltype (group)::value> (voices); });
+    forVoiceGroups (voices, count, [this] (auto group, const int32_t* vs) { shelveWhite<decltype (group)::value> (vs); });
+}
 
-    if (pinkUsed != 0)
+// Pink: the white of each enabled voice through seven one-pole stages.
+void NoiseGenerator::renderPink() noexcept
+{
+    const int32_t B = blockSize;
+    const float p = pinkDivisor >= 2 ? 0.25f / (float) pinkDivisor : 0.25f;
+    for (int32_t v = 0; v < voiceCount; ++v)
     {
-        const float p = pinkDivisor >= 2 ? 0.25f / (float) pinkDivisor : 0.25f;
-        for (int32_t v = 0; v < voiceCount; ++v)
+        if (voiceEnabled[v] == 0)
+            continue;
+        auto& b = pinkState[v];
+        for (int32_t i = 0; i < B; ++i)
         {
-            if (voiceEnabled[v] == 0)
-                continue;
-            auto& b = pinkState[v];
-            for (int32_t i = 0; i < B; ++i)
-            {
-                const float w = (float) whiteBuffer[v][i];
-                b[0] = 0.99886f * b[0] + 0.0555179f * w;
-                b[1] = 0.99332f * b[1] + 0.0750759f * w;
-                b[2] = 0.969f * b[2] + 0.153852f * w;
-                b[3] = 0.8665f * b[3] + 0.3104856f * w;
-                b[4] = 0.55f * b[4] + 0.5329522f * w;
-                b[5] = -0.7616f * b[5] - 0.016898f * w;
-                pinkBuffer[v][i] = (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * w) * p;
-                b[6] = 0.115926f * w;
-            }
+            const float w = (float) whiteBuffer[v][i];
+            b[0] = 0.99886f * b[0] + 0.0555179f * w;
+            b[1] = 0.99332f * b[1] + 0.0750759f * w;
+            b[2] = 0.969f * b[2] + 0.153852f * w;
+            b[3] = 0.8665f * b[3] + 0.3104856f * w;
+            b[4] = 0.55f * b[4] + 0.5329522f * w;
+            b[5] = -0.7616f * b[5] - 0.016898f * w;
+            pinkBuffer[v][i] = (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * w) * p;
+            b[6] = 0.115926f * w;
         }
     }
+}
 
-    if (loopLength > 0 && ! loopBuffers[0].empty() && (perlinUsed != 0 || fbmUsed != 0))
+// Perlin and FBM read the loop, which turns when it is due and builds its
+// next turn a little in every block.
+void NoiseGenerator::renderLoops() noexcept
+{
+    // One loop serves both passes; it holds FBM only when no voice wants Perlin.
+    const bool fractal = perlinUsed == 0;
+    if (perlinUsed != 0)
     {
-        // One loop serves both passes; it holds FBM only when no voice wants Perlin.
-        const bool fractal = perlinUsed == 0;
-        if (perlinUsed != 0)
-        {
-            turnLoopIfDue (fractal);
-            readLoop (perlinBuffer);
-        }
-        if (fbmUsed != 0)
-        {
-            turnLoopIfDue (fractal);
-            readLoop (fbmBuffer);
-        }
-        advanceLoopJob (4 * blockSize);
+        turnLoopIfDue (fractal);
+        readLoop (perlinBuffer);
     }
-
-    for (int32_t k = 0; k < enabledCount; ++k)
+    if (fbmUsed != 0)
     {
-        const int32_t v = enabled[k];
-        bool lpChanged = false, hpChanged = false;
-        if (lpCutoffMod[v] != 0.0f)
-        {
-            const float f = std::clamp ((float) (lpCutoffBase * std::pow (semitoneRatio, (double) lpCutoffMod[v])), minCutoff, maxCutoff);
-            lpChanged |= f != lpCutoff[v];
-            lpCutoff[v] = f;
-        }
-        if (hpCutoffMod[v] != 0.0f)
-        {
-            const float f = std::clamp ((float) (hpCutoffBase * std::pow (semitoneRatio, (double) hpCutoffMod[v])), minCutoff, maxCutoff);
-            hpChanged |= f != hpCutoff[v];
-            hpCutoff[v] = f;
-        }
-        if (lpQMod[v] != 0.0f)
-        {
-            const float q = std::clamp (lpQBase + 10.0f * lpQMod[v], minQ, maxQ);
-            lpChanged |= q != lpQ[v];
-            lpQ[v] = q;
-        }
-        if (hpQMod[v] != 0.0f)
-        {
-            const float q = std::clamp (hpQBase + 10.0f * hpQMod[v], minQ, maxQ);
-            hpChanged |= q != hpQ[v];
-            hpQ[v] = q;
-        }
-        // Each design depends on its own frequency and Q alone.
-        if (lpChanged)
-            designLowPass (v);
-        if (hpChanged)
-            designHighPass (v);
-
-        const double* source = whiteBuffer[v];
-        float g = noiseGain;
-        switch (voiceType[v])
-        {
-            case pink:       source = pinkBuffer[v]; g = noiseGain / 1.1f; break;
-            case perlin:     source = perlinBuffer[v]; g = noiseGain / 1.2f; break;
-            case fbm:        source = fbmBuffer[v]; g = noiseGain / 1.15f; break;
-            case silentType: source = type10Buffer[v]; break;
-            default:         break;
-        }
-        sources[v] = source;
-        gains[v] = g * rateFactor;
-        levels[v] = 1.0f + levelMod[v];
+        turnLoopIfDue (fractal);
+        readLoop (fbmBuffer);
     }
+    advanceLoopJob (4 * blockSize);
+}
 
-    forVoiceGroups (enabled, enabledCount, [this] (auto group, const int32_t* voices) { filterVoices<decltype (group)::value> (voices); });
+// A voice's modulated cutoffs and Qs; each filter is designed again only when
+// its own frequency or Q moved.
+void NoiseGenerator::updateVoiceFilters (int32_t v) noexcept
+{
+    bool lpChanged = false, hpChanged = false;
+    if (lpCutoffMod[v] != 0.0f)
+    {
+        const float f = std::clamp ((float) (lpCutoffBase * std::pow (semitoneRatio, (double) lpCutoffMod[v])), minCutoff, maxCutoff);
+        lpChanged |= f != lpCutoff[v];
+        lpCutoff[v] = f;
+    }
+    if (hpCutoffMod[v] != 0.0f)
+    {
+        const float f = std::clamp ((float) (hpCutoffBase * std::pow (semitoneRatio, (double) hpCutoffMod[v])), minCutoff, maxCutoff);
+        hpChanged |= f != hpCutoff[v];
+        hpCutoff[v] = f;
+    }
+    if (lpQMod[v] != 0.0f)
+    {
+        const float q = std::clamp (lpQBase + 10.0f * lpQMod[v], minQ, maxQ);
+        lpChanged |= q != lpQ[v];
+        lpQ[v] = q;
+    }
+    if (hpQMod[v] != 0.0f)
+    {
+        const float q = std::clamp (hpQBase + 10.0f * hpQMod[v], minQ, maxQ);
+        hpChanged |= q != hpQ[v];
+        hpQ[v] = q;
+    }
+    if (lpChanged)
+        designLowPass (v);
+    if (hpChanged)
+        designHighPass (v);
+}
+
+// The buffer a voice's type plays, its gain and its level.
+void NoiseGenerator::selectVoiceSource (int32_t v) noexcept
+{
+    const double* source = whiteBuffer[v];
+    float g = noiseGain;
+    switch (voiceType[v])
+    {
+        case pink:       source = pinkBuffer[v]; g = noiseGain / 1.1f; break;
+        case perlin:     source = perlinBuffer[v]; g = noiseGain / 1.2f; break;
+        case fbm:        source = fbmBuffer[v]; g = noiseGain / 1.15f; break;
+        case silentType: source = type10Buffer[v]; break;
+        default:         break;
+    }
+    sources[v] = source;
+    gains[v] = g * rateFactor;
+    levels[v] = 1.0f + levelMod[v];
 }
 
 // Pairs of voices, then one: the same steps per voice, a pair's

@@ -91,6 +91,14 @@ private:
     void resetLoop() noexcept;
     float modulationSum (const ModInput& in) const noexcept;
 
+    // The steps of render.
+    void gatherModulations() noexcept;
+    void renderWhite (const int32_t* voices, int32_t count) noexcept;
+    void renderPink() noexcept;
+    void renderLoops() noexcept;
+    void updateVoiceFilters (int32_t voice) noexcept;
+    void selectVoiceSource (int32_t voice) noexcept;
+
     float samplesPerMs = 44.1f;
     float sampleRate = 0.0f;
     float invSampleRate = 1.0f / 44100.0f;
