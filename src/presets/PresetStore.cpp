@@ -1,9 +1,12 @@
-#include "processor/PluginProcessor.h"
+#include "PresetStore.h"
+#include "PresetFiles.h"
+#include "processor/parameters/ParameterIDs.h"
 #include "processor/state/ExtraProperties.h"
 #include "processor/state/StateBlock.h"
-#include "presets/PresetFiles.h"
 
-void PluginProcessor::getPresetRoot (PresetStore& store)
+#include <algorithm>
+
+void PresetStore::getPresetRoot (PresetStore& store)
 {
     store.root = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                      .getChildFile ("Tamrisk/" + productFolderName + "/Presets");
@@ -12,7 +15,7 @@ void PluginProcessor::getPresetRoot (PresetStore& store)
         store.root.createDirectory();
 }
 
-void PluginProcessor::loadDefaultPreset (PresetStore& store, PluginProcessor& processor)
+void PresetStore::loadDefaultPreset (PresetStore& store, juce::AudioProcessor& processor)
 {
     if (store.parameters == nullptr)
         return;
@@ -66,9 +69,54 @@ namespace
             if (auto* parameter = parameters.getParameter (*id))
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
+
+    // Sets the window size in the "EXTRA" elements of a Default preset's XML.
+    void patchDefaultSize (juce::XmlElement& root, float width, float height)
+    {
+        auto isExtra = [] (const juce::XmlElement& e) { return e.getTagName().equalsIgnoreCase (extraStateType); };
+
+        bool hasExtra = false;
+        for (auto* child : root.getChildIterator())
+            hasExtra = hasExtra || isExtra (*child);
+
+        if (! hasExtra)
+            root.createNewChildElement (extraStateType);
+
+        bool widthFound = false, heightFound = false;
+
+        for (auto* child : root.getChildIterator())
+        {
+            if (! isExtra (*child))
+                continue;
+
+            const auto key = child->getNumAttributes() > 0 ? child->getAttributeValue (0) : juce::String();
+            if (key == tk_vmb_width)
+            {
+                child->setAttribute ("value", (double) width);
+                widthFound = true;
+            }
+            if (key == tk_vmb_height)
+            {
+                child->setAttribute ("value", (double) height);
+                heightFound = true;
+            }
+        }
+
+        // A preset without the keys gets the design size.
+        const std::pair<const juce::String*, double> missing[] { { widthFound ? nullptr : &tk_vmb_width, 1033.0 },
+                                                                 { heightFound ? nullptr : &tk_vmb_height, 654.0 } };
+        for (const auto& [key, value] : missing)
+        {
+            if (key == nullptr)
+                continue;
+            auto* entry = root.createNewChildElement (extraStateType);
+            entry->setAttribute ("id", *key);
+            entry->setAttribute ("value", value);
+        }
+    }
 }
 
-juce::Array<juce::File> PluginProcessor::ensureDefaultPreset (PresetStore& store, juce::Array<juce::File> found)
+juce::Array<juce::File> PresetStore::ensureDefaultPreset (PresetStore& store, juce::Array<juce::File> found)
 {
     // A Default preset with content is never rewritten; an empty one (what an
     // interrupted first write leaves) is written again.
@@ -98,7 +146,7 @@ juce::Array<juce::File> PluginProcessor::ensureDefaultPreset (PresetStore& store
     return found;
 }
 
-juce::Array<juce::File> PluginProcessor::collectPresetFiles (PresetStore& store)
+juce::Array<juce::File> PresetStore::collectPresetFiles (PresetStore& store)
 {
     const auto& root = store.root;
     if (! root.isDirectory())
@@ -123,4 +171,26 @@ juce::Array<juce::File> PluginProcessor::collectPresetFiles (PresetStore& store)
         if (! PresetFiles::isDebrisName (file.getFileName()) && PresetFiles::isInsideRoot (file, root))
             presets.add (file);
     return presets;
+}
+
+void PresetStore::saveDefaultSize (PresetStore& store, float width, float height)
+{
+    // Each Default preset is patched on its own; a file that holds no state
+    // block is left alone.
+    for (const auto& file : collectPresetFiles (store))
+    {
+        if (! PresetFiles::isDefaultPresetFile (file))
+            continue;
+
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data))
+            continue;
+
+        auto xml = readStateBlock (data.getData(), data.getSize());
+        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateRootType))
+            continue;
+
+        patchDefaultSize (*xml, width, height);
+        PresetFiles::writeFileSafely (file, makeStateBlock (*xml));
+    }
 }

@@ -40,7 +40,7 @@ namespace
 //==============================================================================
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      presetStore ([] { PresetStore store; getPresetRoot (store); return store; }()),
+      presetStore ([] { PresetStore store; PresetStore::getPresetRoot (store); return store; }()),
       voiceEngine (std::make_unique<VoiceEngine>()),
       modRoutingDirty (handOver.routesDirtyFlag()),
       parameters (*this, &undoManager, stateRootType, createParameterLayout (modTargets, this)),

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "midimap/MidiMap.h"
+#include "presets/PresetStore.h"
 #include "processor/EngineHandOver.h"
 #include "processor/ModRouting.h"
 #include "processor/OversamplingStage.h"
@@ -46,12 +47,7 @@ class PluginProcessor : public juce::AudioProcessor,
 {
 public:
     // Where the preset files live, plus the tree the preset code works on.
-    struct PresetStore
-    {
-        juce::File root;
-        juce::AudioProcessorValueTreeState* parameters = nullptr;
-        juce::UndoManager* undoManager = nullptr;
-    };
+    using PresetStore = ::PresetStore;
 
     PluginProcessor();
     ~PluginProcessor() override;
@@ -130,7 +126,7 @@ public:
     juce::var getExtraPropertyValue (const juce::String& key, const juce::String& childType) const;
 
     // Writes the window size into every Default preset file below the root.
-    void saveDefaultSize (float width, float height);
+    void saveDefaultSize (float width, float height) { PresetStore::saveDefaultSize (presetStore, width, height); }
 
     // Panic, from any thread: the next block silences every note and
     // restarts every voice before it renders.
@@ -155,11 +151,9 @@ public:
     juce::ValueTree getModMatrixTree() const { return modMatrix.getTree(); }
 
     //==========================================================================
-    // Preset files and folders.
-    static void getPresetRoot (PresetStore& store);
-    static void loadDefaultPreset (PresetStore& store, PluginProcessor& processor);
-    static juce::Array<juce::File> ensureDefaultPreset (PresetStore& store, juce::Array<juce::File> found);
-    static juce::Array<juce::File> collectPresetFiles (PresetStore& store);
+    // Preset files and folders (see PresetStore).
+    static void loadDefaultPreset (PresetStore& store, PluginProcessor& processor) { PresetStore::loadDefaultPreset (store, processor); }
+    static juce::Array<juce::File> collectPresetFiles (PresetStore& store) { return PresetStore::collectPresetFiles (store); }
 
 protected:
     // The engine's share of a block. Tests override them to drive the

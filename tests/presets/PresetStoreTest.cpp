@@ -226,7 +226,7 @@ TEST_F (PresetStoreTest, MakingTheDefaultPresetAgainUpdatesTheEntriesInsteadOfAd
     for (int round = 0; round < 3; ++round)
     {
         root().getChildFile ("Default.VMBPreset").deleteFile();
-        const auto list = PluginProcessor::ensureDefaultPreset (store, {});
+        const auto list = PresetStore::ensureDefaultPreset (store, {});
         ASSERT_EQ (list.size(), 1);
         EXPECT_TRUE (list[0].existsAsFile());
     }
@@ -235,7 +235,7 @@ TEST_F (PresetStoreTest, MakingTheDefaultPresetAgainUpdatesTheEntriesInsteadOfAd
 
     // A list that already holds a Default preset with content is returned as it is.
     const juce::Array<juce::File> given { write ("Pads/default.VMBPreset", presetWithTune (3.0f)) };
-    EXPECT_EQ (PluginProcessor::ensureDefaultPreset (store, given), given);
+    EXPECT_EQ (PresetStore::ensureDefaultPreset (store, given), given);
 }
 
 // An empty Default preset (what an interrupted first write leaves) holds

@@ -1,8 +1,6 @@
 #include "PluginState.h"
-#include "processor/PluginProcessor.h"
 #include "processor/parameters/ParameterIDs.h"
 #include "processor/state/StateBlock.h"
-#include "presets/PresetFiles.h"
 
 #include <algorithm>
 #include <vector>
@@ -92,50 +90,6 @@ namespace
         }
     }
 
-    // Sets the window size in the "EXTRA" elements of a Default preset's XML.
-    void patchDefaultSize (juce::XmlElement& root, float width, float height)
-    {
-        auto isExtra = [] (const juce::XmlElement& e) { return e.getTagName().equalsIgnoreCase (extraStateType); };
-
-        bool hasExtra = false;
-        for (auto* child : root.getChildIterator())
-            hasExtra = hasExtra || isExtra (*child);
-
-        if (! hasExtra)
-            root.createNewChildElement (extraStateType);
-
-        bool widthFound = false, heightFound = false;
-
-        for (auto* child : root.getChildIterator())
-        {
-            if (! isExtra (*child))
-                continue;
-
-            const auto key = child->getNumAttributes() > 0 ? child->getAttributeValue (0) : juce::String();
-            if (key == tk_vmb_width)
-            {
-                child->setAttribute ("value", (double) width);
-                widthFound = true;
-            }
-            if (key == tk_vmb_height)
-            {
-                child->setAttribute ("value", (double) height);
-                heightFound = true;
-            }
-        }
-
-        // A preset without the keys gets the design size.
-        const std::pair<const juce::String*, double> missing[] { { widthFound ? nullptr : &tk_vmb_width, 1033.0 },
-                                                                 { heightFound ? nullptr : &tk_vmb_height, 654.0 } };
-        for (const auto& [key, value] : missing)
-        {
-            if (key == nullptr)
-                continue;
-            auto* entry = root.createNewChildElement (extraStateType);
-            entry->setAttribute ("id", *key);
-            entry->setAttribute ("value", value);
-        }
-    }
 }
 
 void PluginState::write (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& stateLock,
@@ -170,26 +124,4 @@ void PluginState::replace (juce::AudioProcessorValueTreeState& parameters, juce:
     sanitiseParameterValues (state, parameters);
     parameters.replaceState (state);
     pushRestoredValues (parameters);
-}
-
-void PluginProcessor::saveDefaultSize (float width, float height)
-{
-    // Each Default preset is patched on its own; a file that holds no state
-    // block is left alone.
-    for (const auto& file : collectPresetFiles (presetStore))
-    {
-        if (! PresetFiles::isDefaultPresetFile (file))
-            continue;
-
-        juce::MemoryBlock data;
-        if (! file.loadFileAsData (data))
-            continue;
-
-        auto xml = readStateBlock (data.getData(), data.getSize());
-        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateRootType))
-            continue;
-
-        patchDefaultSize (*xml, width, height);
-        PresetFiles::writeFileSafely (file, makeStateBlock (*xml));
-    }
 }
