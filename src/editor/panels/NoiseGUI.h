@@ -8,8 +8,8 @@
 class NoiseGUI : public ModulePanel
 {
 public:
-    NoiseGUI (PluginProcessor& processor, float x, float y, float width, float height)
-        : ModulePanel (processor, vimbo::layout::noisePanel, x, y, width, height) {}
+    NoiseGUI (PluginProcessor& owner, float x, float y, float width, float height)
+        : ModulePanel (owner, vimbo::layout::noisePanel, x, y, width, height) {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoiseGUI)
 };

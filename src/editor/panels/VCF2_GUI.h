@@ -8,8 +8,8 @@
 class VCF2_GUI : public FilterPanel
 {
 public:
-    VCF2_GUI (PluginProcessor& processor, float x, float y, float width, float height)
-        : FilterPanel (processor, vimbo::layout::vcf2Panel, x, y, width, height) {}
+    VCF2_GUI (PluginProcessor& owner, float x, float y, float width, float height)
+        : FilterPanel (owner, vimbo::layout::vcf2Panel, x, y, width, height) {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VCF2_GUI)
 };

@@ -8,8 +8,8 @@
 class VCO1_GUI : public ModulePanel
 {
 public:
-    VCO1_GUI (PluginProcessor& processor, float x, float y, float width, float height)
-        : ModulePanel (processor, vimbo::layout::vco1Panel, x, y, width, height) {}
+    VCO1_GUI (PluginProcessor& owner, float x, float y, float width, float height)
+        : ModulePanel (owner, vimbo::layout::vco1Panel, x, y, width, height) {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VCO1_GUI)
 };

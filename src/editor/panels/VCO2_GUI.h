@@ -8,8 +8,8 @@
 class VCO2_GUI : public ModulePanel
 {
 public:
-    VCO2_GUI (PluginProcessor& processor, float x, float y, float width, float height)
-        : ModulePanel (processor, vimbo::layout::vco2Panel, x, y, width, height) {}
+    VCO2_GUI (PluginProcessor& owner, float x, float y, float width, float height)
+        : ModulePanel (owner, vimbo::layout::vco2Panel, x, y, width, height) {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VCO2_GUI)
 };

@@ -9,8 +9,8 @@
 class VCO3_GUI : public ModulePanel
 {
 public:
-    VCO3_GUI (PluginProcessor& processor, float x, float y, float width, float height)
-        : ModulePanel (processor, vimbo::layout::vco3Panel, x, y, width, height) {}
+    VCO3_GUI (PluginProcessor& owner, float x, float y, float width, float height)
+        : ModulePanel (owner, vimbo::layout::vco3Panel, x, y, width, height) {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VCO3_GUI)
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-R_724::R_724 (stk::DSPContext* c) : context (c), plate (c), drive (c)
+R_724::R_724 (stk::DSPContext* c) : plate (c), drive (c)
 {
     plate.setEffectMix (1.0);
 }

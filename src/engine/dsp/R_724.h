@@ -33,7 +33,6 @@ public:
     stk::Lexicon& getPlate() noexcept { return plate; }
 
 private:
-    stk::DSPContext* context;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     stk::Lexicon plate;
     R_731 drive;

@@ -17,7 +17,7 @@ namespace
     constexpr int32_t matrixExtra = 7 * 171;
 
     // Matrix route indices (the processor's route tables give these).
-    constexpr int32_t velo = 4, at = 5, kb = 6, wheel = 7, eg3 = 3, lfo1 = 14, arp = 15, lfo2 = 16, breath = 18, polyAt = 19;
+    constexpr int32_t velo = 4, at = 5, wheel = 7, eg3 = 3, lfo1 = 14, arp = 15, lfo2 = 16, breath = 18, polyAt = 19;
     constexpr int32_t vco1Tune = 1, vco1Pwm = 2, vcf1Freq = 11, masterTune = 43;
 
     struct VoiceEngineSetters : ::testing::Test

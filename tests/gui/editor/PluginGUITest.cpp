@@ -115,9 +115,13 @@ namespace
         // Every named control of the oscillator pages names a parameter.
         for (auto* panel : { (ModulePanel*) &gui.vco1Panel, (ModulePanel*) &gui.vco2Panel, (ModulePanel*) &gui.vco3Panel })
             for (auto* child : panel->getChildren())
+            {
                 if (child->getName().isNotEmpty())
+                {
                     EXPECT_NE (processor.getValueTreeState().getParameter (child->getName()), nullptr)
                         << child->getName();
+                }
+            }
     }
 
     TEST_F (PluginGUITest, BoundGlobalControlsFollowTheirParametersAndSteppedKnobsShowNoValueBox)

@@ -207,8 +207,12 @@ namespace
         EXPECT_NEAR (raw ("tk_vmb_lfo1rate_s"), 8.53f, 0.02f) << "the knob keeps its value";
         // Its text already reads as a synced rate.
         for (auto* child : rate.getChildren())
+        {
             if (auto* box = dynamic_cast<juce::Label*> (child))
+            {
                 EXPECT_EQ (box->getText(), rate.getTextFromValue (rate.getValue()));
+            }
+        }
 
         // Automation from another thread.
         fromAnotherThread ([this] { setRaw ("tk_vmb_lfo1sync_b", 0.0f); });
