@@ -10,7 +10,7 @@ namespace vimbo::artgen
     using namespace juce;
     using art::Id;
 
-    float pointerAngle (const layout::Control& knob, const layout::Area& area)
+    static float pointerAngle (const layout::Control& knob, const layout::Area& area)
     {
         const float cx = (float) knob.rect.x + (float) knob.rect.w * 0.5f;
         const float cy = (float) knob.rect.y + (float) knob.rect.w * 0.5f;
@@ -399,12 +399,12 @@ namespace vimbo::artgen
     }
 
     //==========================================================================
-    std::vector<float> chickenHeadAngles()
+    static std::vector<float> chickenHeadAngles()
     {
         return positionAngles (layout::vcf1Panel, layout::vcf::type);
     }
 
-    std::vector<float> rangeAngles (bool vco3)
+    static std::vector<float> rangeAngles (bool vco3)
     {
         return vco3 ? positionAngles (layout::vco3Panel, layout::vco::range3)
                     : positionAngles (layout::vco1Panel, layout::vco::range);

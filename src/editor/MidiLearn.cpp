@@ -42,7 +42,7 @@ void PluginEditor::wireMidiLearn (juce::Component& root)
         if (child == nullptr)
             continue;
 
-        const int index = processor.midiMap.indexOfParameter (child->getName());
+        const int index = pluginProcessor.midiMap.indexOfParameter (child->getName());
         if (index >= 0)
         {
             learnControls.emplace_back (child, index);
@@ -60,10 +60,10 @@ void PluginEditor::installLearnHooks (LearnHooks& control, int parameterIndex)
 {
     // The controls live in the main panel, inside this window, so the hooks
     // never outlive it.
-    control.isLearning = [this] { return processor.midiMap.learnMode.load(); };
+    control.isLearning = [this] { return pluginProcessor.midiMap.learnMode.load(); };
     control.startLearn = [this, parameterIndex]
     {
-        processor.midiMap.setLearnTarget (parameterIndex);
+        pluginProcessor.midiMap.setLearnTarget (parameterIndex);
         repaint();
     };
     control.onRightClick = [this, parameterIndex] { return showControlLearnMenu (parameterIndex); };
@@ -71,7 +71,7 @@ void PluginEditor::installLearnHooks (LearnHooks& control, int parameterIndex)
 
 bool PluginEditor::learnStateChanged()
 {
-    const auto& map = processor.midiMap;
+    const auto& map = pluginProcessor.midiMap;
     std::array<int32_t, MidiMap::numControllers + 1> state;
     for (size_t cc = 0; cc < (size_t) MidiMap::numControllers; ++cc)
         state[cc] = map.ccToParameter[cc].load (std::memory_order_relaxed);
@@ -86,14 +86,14 @@ bool PluginEditor::learnStateChanged()
 //==============================================================================
 bool PluginEditor::areLearnLabelsShown() const
 {
-    return processor.midiMap.learnMode.load()
+    return pluginProcessor.midiMap.learnMode.load()
         && ! pluginGui.presetManager.isBrowserVisible()
         && ! isMidiMapPanelShown();
 }
 
 void PluginEditor::drawLearnLabels (juce::Graphics& g)
 {
-    const auto& map = processor.midiMap;
+    const auto& map = pluginProcessor.midiMap;
 
     for (const auto& [control, index] : learnControls)
     {
@@ -153,7 +153,7 @@ bool PluginEditor::showControlLearnMenu (int parameterIndex)
     if (parameterIndex < 0)
         return false;
 
-    const int cc = processor.midiMap.getCcForParameter (parameterIndex);
+    const int cc = pluginProcessor.midiMap.getCcForParameter (parameterIndex);
     if (cc < 0)
         return false;
 
@@ -178,7 +178,7 @@ void PluginEditor::handleControlLearnMenuResult (int parameterIndex, int itemId)
 
     // Frees every controller of the parameter; the file follows with the
     // next save of the map.
-    processor.midiMap.removeParameter (parameterIndex);
+    pluginProcessor.midiMap.removeParameter (parameterIndex);
     repaint();
 }
 
@@ -200,7 +200,7 @@ void PluginEditor::openMidiMapPanel()
     if (midiMapPanel == nullptr)
     {
         // The window is a child of this one, so its callbacks never outlive it.
-        midiMapPanel = std::make_unique<MidiMapManagePanel> (processor.midiMap);
+        midiMapPanel = std::make_unique<MidiMapManagePanel> (pluginProcessor.midiMap);
         midiMapPanel->onLoad = [this] { loadMidiMapDialog(); };
         midiMapPanel->onSave = [this] { saveMidiMapDialog(); };
         midiMapPanel->onClose = [this] { closeMidiMapPanel(); };
@@ -254,7 +254,7 @@ void PluginEditor::loadMidiMapFrom (const juce::File& chosen)
         return;
 
     // A file that does not load leaves the bindings in force.
-    auto& map = processor.midiMap;
+    auto& map = pluginProcessor.midiMap;
     if (! map.loadFromFile (chosen))
     {
         vimbo::mapFiles::showLoadFailed();
@@ -304,6 +304,6 @@ void PluginEditor::askBeforeReplacing (const juce::File& file)
 
 void PluginEditor::writeMidiMap (const juce::File& file)
 {
-    if (! processor.midiMap.saveToFile (file))
+    if (! pluginProcessor.midiMap.saveToFile (file))
         vimbo::mapFiles::showSaveFailed();
 }

@@ -26,7 +26,7 @@ namespace
 }
 
 PluginEditor::PluginEditor (PluginProcessor& p)
-    : juce::AudioProcessorEditor (p), pluginGui (p), aboutWindow (p), processor (p)
+    : juce::AudioProcessorEditor (p), pluginGui (p), aboutWindow (p), pluginProcessor (p)
 {
     loadDefaultPresetIfAax();
 
@@ -43,8 +43,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     learnControls.clear();
     wireMidiLearn (pluginGui);
     lastLearnState.fill (-2); // no slot holds it: the first learn tick repaints
-    midiLearnButton.setToggleState (processor.midiMap.learnMode.load(), juce::dontSendNotification);
-    if (processor.midiMap.learnMode.load())
+    midiLearnButton.setToggleState (pluginProcessor.midiMap.learnMode.load(), juce::dontSendNotification);
+    if (pluginProcessor.midiMap.learnMode.load())
         startTimer (learnTimer, learnTimerMs);
 
     addChildComponent (aboutWindow);
@@ -70,9 +70,9 @@ PluginEditor::~PluginEditor()
     stopTimer (aboutTimerSlow);
     stopTimer (learnTimer);
 
-    processor.midiMap.saveCurrentIfDirty();
-    processor.setExtraProperty (getWidth(), tk_vmb_width, extraStateType);
-    processor.setExtraProperty (getHeight(), tk_vmb_height, extraStateType);
+    pluginProcessor.midiMap.saveCurrentIfDirty();
+    pluginProcessor.setExtraProperty (getWidth(), tk_vmb_width, extraStateType);
+    pluginProcessor.setExtraProperty (getHeight(), tk_vmb_height, extraStateType);
 
     settingsButton.setLookAndFeel (nullptr);
     midiLearnButton.setLookAndFeel (nullptr);
@@ -83,19 +83,19 @@ void PluginEditor::loadDefaultPresetIfAax()
 {
     // The AAX processor leaves the Default preset to the first window that
     // opens on a fresh state (a restored project already holds its state).
-    if (! PluginProcessor::isAaxWrapper (processor.wrapperTypeName)
-        || PresetFiles::hasExtraState (processor.getValueTreeState()))
+    if (! PluginProcessor::isAaxWrapper (pluginProcessor.wrapperTypeName)
+        || PresetFiles::hasExtraState (pluginProcessor.getValueTreeState()))
         return;
 
-    processor.presetStore.parameters = &processor.getValueTreeState();
-    processor.presetStore.undoManager = &processor.getUndoManager();
-    PluginProcessor::loadDefaultPreset (processor.presetStore, processor);
+    pluginProcessor.presetStore.parameters = &pluginProcessor.getValueTreeState();
+    pluginProcessor.presetStore.undoManager = &pluginProcessor.getUndoManager();
+    PluginProcessor::loadDefaultPreset (pluginProcessor.presetStore, processor);
     pluginGui.presetManager.refreshPresetNameFromState();
 }
 
 void PluginEditor::storePluginVersion()
 {
-    processor.setExtraProperty (pluginVersion, tk_vmb_version, extraStateType);
+    pluginProcessor.setExtraProperty (pluginVersion, tk_vmb_version, extraStateType);
 }
 
 //==============================================================================
@@ -109,8 +109,8 @@ juce::Rectangle<int> PluginEditor::screenAreaForDisplayLookup() const
 
 void PluginEditor::applyInitialSize()
 {
-    const auto storedWidth = (float) (double) processor.getExtraPropertyValue (tk_vmb_width, extraStateType);
-    const auto storedHeight = (float) (double) processor.getExtraPropertyValue (tk_vmb_height, extraStateType);
+    const auto storedWidth = (float) (double) pluginProcessor.getExtraPropertyValue (tk_vmb_width, extraStateType);
+    const auto storedHeight = (float) (double) pluginProcessor.getExtraPropertyValue (tk_vmb_height, extraStateType);
 
     const auto area = vimbo::findUserArea (screenAreaForDisplayLookup());
     const auto size = vimbo::windowSizing::firstSize (storedWidth, storedHeight, area);
@@ -246,7 +246,7 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
 
 int PluginEditor::getControlParameterIndex (juce::Component& component)
 {
-    if (auto* parameter = processor.getValueTreeState().getParameter (component.getName()))
+    if (auto* parameter = pluginProcessor.getValueTreeState().getParameter (component.getName()))
         return parameter->getParameterIndex();
     return -1;
 }
@@ -257,8 +257,8 @@ void PluginEditor::timerCallback (int timerID)
     switch (timerID)
     {
         case learnTimer:
-            processor.midiMap.saveCurrentIfDirty();
-            if (! processor.midiMap.learnMode.load())
+            pluginProcessor.midiMap.saveCurrentIfDirty();
+            if (! pluginProcessor.midiMap.learnMode.load())
                 stopTimer (learnTimer);
             else if (learnStateChanged())
                 repaint();
@@ -303,7 +303,7 @@ void PluginEditor::buttonClicked (juce::Button* button)
 
     if (button == &midiLearnButton)
     {
-        auto& map = processor.midiMap;
+        auto& map = pluginProcessor.midiMap;
         map.learnMode.store (midiLearnButton.getToggleState());
         if (map.learnMode.load())
         {

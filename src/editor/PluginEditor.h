@@ -189,7 +189,7 @@ private:
     std::array<int32_t, MidiMap::numControllers + 1> lastLearnState;
     bool settingsMenuOpen = false;
     bool learnMenuOpen = false;
-    PluginProcessor& processor;
+    PluginProcessor& pluginProcessor;   // the base class keeps it as a juce::AudioProcessor
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

@@ -37,7 +37,7 @@ namespace
 void PluginEditor::buildGuideFileList()
 {
     // The guides lie in "User Guides" beside the preset folder.
-    const auto& root = processor.presetStore.root;
+    const auto& root = pluginProcessor.presetStore.root;
     const auto folder = root == juce::File() ? juce::File() : root.getParentDirectory().getChildFile ("User Guides");
     const auto prefix = productFolderName + " User Guide-";
 
@@ -108,7 +108,7 @@ void PluginEditor::handleSettingsMenuResult (int itemId)
     switch (itemId)
     {
         case aboutItem:
-            processor.updateWrapperTypeName();
+            pluginProcessor.updateWrapperTypeName();
             showAboutOverlay();
             break;
 
@@ -156,11 +156,11 @@ void PluginEditor::handleSettingsMenuResult (int itemId)
             break;
 
         case setDefaultMidiMapItem:
-            vimbo::mapFiles::saveAsDefault (processor.midiMap);
+            vimbo::mapFiles::saveAsDefault (pluginProcessor.midiMap);
             break;
 
         case clearDefaultMidiMapItem:
-            processor.midiMap.deleteDefaultMap();
+            pluginProcessor.midiMap.deleteDefaultMap();
             break;
 
         default:
@@ -170,14 +170,14 @@ void PluginEditor::handleSettingsMenuResult (int itemId)
 
 void PluginEditor::setDefaultSize()
 {
-    processor.saveDefaultSize ((float) getWidth(), (float) getHeight());
-    processor.setExtraProperty (pluginGui.getWidth(), tk_vmb_width, extraStateType);
-    processor.setExtraProperty (pluginGui.getHeight(), tk_vmb_height, extraStateType);
+    pluginProcessor.saveDefaultSize ((float) getWidth(), (float) getHeight());
+    pluginProcessor.setExtraProperty (pluginGui.getWidth(), tk_vmb_width, extraStateType);
+    pluginProcessor.setExtraProperty (pluginGui.getHeight(), tk_vmb_height, extraStateType);
 }
 
 void PluginEditor::openPresetFolder()
 {
-    const auto& root = processor.presetStore.root;
+    const auto& root = pluginProcessor.presetStore.root;
     if (root != juce::File() && root.isDirectory())
         vimbo::launchUrl (juce::URL (root));
 }
