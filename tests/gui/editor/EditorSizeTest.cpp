@@ -149,6 +149,7 @@ namespace
 
     TEST_F (EditorSizeOnScreen, TheSizeIsStoredAsIntegersOnCloseAndSurvivesReopening)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         // The largest window at the design ratio that the screen allows.
         const auto limits = sizing::resizeLimits (screenUserArea());
         const int h = limits.maxHeight;

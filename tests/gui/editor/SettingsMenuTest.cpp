@@ -206,6 +206,7 @@ namespace
 
     TEST_F (SettingsMenuTest, AMissingOrIrregularGuideShowsTheWarningDialog)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         // Missing, and a folder with the guide's name.
         ASSERT_TRUE (guide ("DE.pdf").createDirectory());
         const int ids[] { PluginEditor::jaDarkItem, PluginEditor::dePrintItem };
@@ -282,6 +283,7 @@ namespace
 
     TEST_F (SettingsMenuTest, AWindowClosedWithItsMenuOpenLeavesNothingBehind)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         // On the desktop as in a host, and deleted from there.
         editor->addToDesktop (0);
         editor->setVisible (true);

@@ -194,6 +194,7 @@ namespace
 
     TEST_F (FileOperationsTest, CtrlSWritesTheCurrentPresetAndAsksForAnyOther)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         auto& m = openLibrary();
         clickFolder (root().getChildFile ("Pads"));
         clickRow (1);  // Bright, now current
@@ -226,6 +227,7 @@ namespace
 
     TEST_F (FileOperationsTest, AFailedWritePutsNameFileAndMarkBack)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         auto& m = openLibrary();
         ASSERT_TRUE (m.loadPresetFile (preset ("Pads/Airy")));
         processor.presetModified = true;

@@ -63,6 +63,7 @@ namespace
 
     TEST_F (InlinePanelsTest, TheNamePanelSavesOnReturnAndCancelsOnEscape)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         SaveAsInlinePanel panel;
         panel.setSize (500, 200);
         OnDesktop desk (panel);

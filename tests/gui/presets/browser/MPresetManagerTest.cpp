@@ -110,6 +110,7 @@ namespace
 
     TEST_F (MPresetManagerTest, TheNameBarTogglesTheBrowserAndRevealsTheCurrentPreset)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         writeLibrary();
         auto& m = open();
         settle();
@@ -199,6 +200,7 @@ namespace
 
     TEST_F (MPresetManagerTest, UpOnTheFirstRowReloadsItAndDownStopsAtTheLast)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         writeLibrary();
         auto& m = open();
         m.setBrowserVisible (true);
@@ -271,6 +273,7 @@ namespace
     //==========================================================================
     TEST_F (MPresetManagerTest, ListKeys)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         writeLibrary();
         auto& m = open();
         m.setBrowserVisible (true);
@@ -296,6 +299,7 @@ namespace
 
     TEST_F (MPresetManagerTest, TreeKeys)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         writeLibrary();
         writePreset ("Bass/Sub/Deep", 0.5f);
         auto& m = open();
@@ -346,6 +350,7 @@ namespace
 
     TEST_F (MPresetManagerTest, CtrlSReachesTheManagerAndOtherKeysReachTheParent)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         writeLibrary();
         auto& m = open();
         m.setBrowserVisible (true);
@@ -419,6 +424,7 @@ namespace
 
     TEST_F (MPresetManagerTest, APresetThatHoldsNoStateIsRefusedAndNothingChanges)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         writeLibrary();
         juce::MemoryBlock good;
         processor.getStateInformation (good);

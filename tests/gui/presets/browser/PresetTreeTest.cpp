@@ -236,6 +236,7 @@ namespace
 
     TEST_F (PresetTreeTest, ADragStartsAfterFivePixelsAndNotAfterFour)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         auto& m = openLibrary();
         auto& pads = item ("Pads");
         const auto r = rowOf (pads);

@@ -153,6 +153,7 @@ namespace
 
     TEST_F (UnsavedMarkTest, TheTimersRepaintTheDotAndReArmOnce)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         auto& m = open();
         EXPECT_TRUE (m.isTimerRunning (0));
         EXPECT_EQ (m.getTimerInterval (0), 500);
