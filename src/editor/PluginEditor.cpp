@@ -89,7 +89,7 @@ void PluginEditor::loadDefaultPresetIfAax()
 
     pluginProcessor.presetStore.parameters = &pluginProcessor.getValueTreeState();
     pluginProcessor.presetStore.undoManager = &pluginProcessor.getUndoManager();
-    PluginProcessor::loadDefaultPreset (pluginProcessor.presetStore, processor);
+    PluginProcessor::loadDefaultPreset (pluginProcessor.presetStore, pluginProcessor);
     pluginGui.presetManager.refreshPresetNameFromState();
 }
 

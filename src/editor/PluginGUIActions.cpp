@@ -5,6 +5,7 @@
 #include "PluginGUI.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/state/SettingsFiles.h"
 
 #include <cmath>
 

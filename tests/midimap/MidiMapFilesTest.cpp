@@ -212,7 +212,7 @@ TEST_F (MidiMapFiles, DefaultMapCanBeSetAndCleared)
     EXPECT_FALSE (MidiMap::getDefaultMapFile().exists());
 }
 
-TEST_F (MapFiles, AFailedDefaultWriteIsReported)
+TEST_F (MidiMapFiles, AFailedDefaultWriteIsReported)
 {
     PluginProcessor p;
     ASSERT_TRUE (MidiMap::getDefaultMapFile().getChildFile ("keep").create());
@@ -220,7 +220,7 @@ TEST_F (MapFiles, AFailedDefaultWriteIsReported)
     EXPECT_TRUE (MidiMap::getDefaultMapFile().getChildFile ("keep").existsAsFile());
 }
 
-TEST_F (MapFiles, OnlyARegularFileOfAtMostOneMebibyteIsRead)
+TEST_F (MidiMapFiles, OnlyARegularFileOfAtMostOneMebibyteIsRead)
 {
     PluginProcessor p;
     auto& map = p.midiMap;
@@ -257,7 +257,7 @@ TEST_F (MapFiles, OnlyARegularFileOfAtMostOneMebibyteIsRead)
     EXPECT_GE (slot (p, 6), 0);
 }
 
-TEST_F (MapFiles, ASaveCreatesOnlyTheMapFolder)
+TEST_F (MidiMapFiles, ASaveCreatesOnlyTheMapFolder)
 {
     PluginProcessor p;
     p.midiMap.ccToParameter[9].store (p.midiMap.indexOfParameter (tk_vmb_vco1tune_s));
