@@ -365,12 +365,12 @@ void PluginGUI::applyKeyboardPage()
 bool PluginGUI::keyPressed (const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
-    const bool cursor = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey
+    const bool cursorKey = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey
                         || code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
 
     // While the browser is open the cursor keys belong to it: no page turns
     // behind it, and the key travels on.
-    if (cursor && presetManager.isBrowserVisible())
+    if (cursorKey && presetManager.isBrowserVisible())
         return false;
 
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)

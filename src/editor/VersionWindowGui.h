@@ -48,6 +48,7 @@ private:
     {
     public:
         void clicked() override;
+        void clicked (const juce::ModifierKeys&) override { clicked(); }
     };
 
     void setupLinkButton (juce::HyperlinkButton& button, const juce::String& text, const juce::String& address);

@@ -230,7 +230,7 @@ TEST_F (MidiMapFiles, OnlyARegularFileOfAtMostOneMebibyteIsRead)
     const auto entry = mapText ("  <map cc=\"4\" param=\"tk_vmb_vco1tune_s\"/>\r\n");
     auto sized = [&] (const juce::String& name, juce::int64 bytes)
     {
-        auto text = entry + juce::String::repeatedString (" ", (int) (bytes - entry.getNumBytesAsUTF8()));
+        auto text = entry + juce::String::repeatedString (" ", (int) (bytes - (juce::int64) entry.getNumBytesAsUTF8()));
         return writeMap (name, text);
     };
 

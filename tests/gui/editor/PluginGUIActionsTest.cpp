@@ -545,7 +545,7 @@ namespace
     }
 
     //==========================================================================
-    class KnobMuteTest : public PluginGUIActionsTest
+    class PluginGUIActionsKnobMuteTest : public PluginGUIActionsTest
     {
     protected:
         juce::ModifierKeys held;
@@ -574,7 +574,7 @@ namespace
         }
     };
 
-    TEST_F (KnobMuteTest, CtrlAltOverEachKnobMutesAndGreysItAndReleasingBothRestoresIt)
+    TEST_F (PluginGUIActionsKnobMuteTest, CtrlAltOverEachKnobMutesAndGreysItAndReleasingBothRestoresIt)
     {
         openWithSeam();
         const auto ctrlAlt = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier);
@@ -611,7 +611,7 @@ namespace
         }
     }
 
-    TEST_F (KnobMuteTest, AMutedOutputPlaysAtUnityAndClosingTheWindowBringsItsLevelBack)
+    TEST_F (PluginGUIActionsKnobMuteTest, AMutedOutputPlaysAtUnityAndClosingTheWindowBringsItsLevelBack)
     {
         setRaw (tk_vmb_output_s, -12.0f);
         openWithSeam();

@@ -468,7 +468,7 @@ namespace
     }
 
     //==========================================================================
-    class PluginGUIPicturesTest : public PluginGUIPopupsTest
+    class PluginGUIPopupsPicturesTest : public PluginGUIPopupsTest
     {
     protected:
         // Timer 0 sets the lamps and the scopes' shapes: one tick first, so
@@ -481,7 +481,7 @@ namespace
         }
     };
 
-    TEST_F (PluginGUIPicturesTest, TheHighlightFramesEachGroup)
+    TEST_F (PluginGUIPopupsPicturesTest, TheHighlightFramesEachGroup)
     {
         open();
         bindLooks (*editor);
@@ -497,7 +497,7 @@ namespace
         }
     }
 
-    TEST_F (PluginGUIPicturesTest, EachPopupOpenMatchesItsPicture)
+    TEST_F (PluginGUIPopupsPicturesTest, EachPopupOpenMatchesItsPicture)
     {
         setRaw (tk_vmb_arpmodrange_s, 1.0f);
         setRaw (tk_vmb_arpholdmode_b, 1.0f);
@@ -530,7 +530,7 @@ namespace
         }
     }
 
-    TEST_F (PluginGUIPicturesTest, TheMatrixExpandedByItsButton)
+    TEST_F (PluginGUIPopupsPicturesTest, TheMatrixExpandedByItsButton)
     {
         open();
         bindLooks (*editor);
