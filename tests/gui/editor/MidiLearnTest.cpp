@@ -355,6 +355,7 @@ namespace
 
     TEST_F (MidiLearnTest, RightClickOnABoundControlOffersToForgetTheLowestControllerAndForgetsAll)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         open (1033, 654);
         clickLearnButton();
         bind (74, "tk_vmb_vcf1freq_s");
@@ -619,6 +620,7 @@ namespace
 
     TEST_F (MidiLearnFilesTest, ANameTheExtensionLeadsToIsAskedAboutOnceMore)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         open();
         bind (74, "tk_vmb_vcf1freq_s");
         const auto target = userFile ("X.vimbomidi");
@@ -662,6 +664,7 @@ namespace
     //==========================================================================
     TEST_F (MidiLearnFilesTest, AWindowClosedWithAMenuADialogOrAQuestionPendingLeavesNothingBehind)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         const auto reopen = [this]
         {
             events.reset();

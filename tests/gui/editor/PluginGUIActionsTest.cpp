@@ -421,6 +421,7 @@ namespace
     //==========================================================================
     TEST_F (PluginGUIActionsTest, CursorKeysFrameAGroupAndTurnItsPage)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         using K = juce::KeyPress;
         struct Row
         {
@@ -482,6 +483,7 @@ namespace
 
     TEST_F (PluginGUIActionsTest, RightOnTheSecondLfoPageGoesToPageOneAndStoresIt)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         setExtra (tk_vmb_lfosw_opt, 2);
         open();
         EXPECT_TRUE (events->key (juce::KeyPress (juce::KeyPress::upKey)));
@@ -495,6 +497,7 @@ namespace
 
     TEST_F (PluginGUIActionsTest, TheHighlightFadesInAboutFiveSecondsAndOtherKeysTravelOn)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         open();
         auto& g = gui();
         EXPECT_FALSE (events->key (juce::KeyPress ('a')));
@@ -523,6 +526,7 @@ namespace
 
     TEST_F (PluginGUIActionsTest, AClickOnAKnobLeavesTheCursorKeysWithThePanel)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         open();
         EXPECT_TRUE (gui().getWantsKeyboardFocus());
         const float level = raw (tk_vmb_output_s);

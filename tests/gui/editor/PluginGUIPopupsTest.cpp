@@ -310,7 +310,7 @@ namespace
         g.showDetunePopup (W, H);
         const int dw = (int) ((float) W * 75.0f / 1033.0f), dh = (int) ((float) H * 50.0f / 654.0f);
         EXPECT_EQ (g.detunePanel.getBounds(), juce::Rectangle<int> (W - dw, H - dh, dw, dh));
-        EXPECT_EQ (g.detuneKnob.getBounds(), juce::Rectangle<int> ((int) (dw * 0.05f), (int) (dh * 0.5f), (int) (dw * 0.9f), (int) (dh * 0.4f)));
+        EXPECT_EQ (g.detuneKnob.getBounds(), juce::Rectangle<int> ((int) ((float) dw * 0.05f), (int) ((float) dh * 0.5f), (int) ((float) dw * 0.9f), (int) ((float) dh * 0.4f)));
     }
 
     //==========================================================================
@@ -483,6 +483,7 @@ namespace
 
     TEST_F (PluginGUIPopupsPicturesTest, TheHighlightFramesEachGroup)
     {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
         open();
         bindLooks (*editor);
         const char* names[] { "highlight-vco", "highlight-vcf", "highlight-eg", "highlight-lfo" };
