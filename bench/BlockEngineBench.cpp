@@ -2,6 +2,7 @@
 // stages, noise) at 48 kHz, without the voice engine's oscillators and
 // filters. Prints the real-time factor (CPU time / audio time) per case.
 // Run by hand: ./build/bench/vimbo_block_engine_bench
+#include "engine/blocks/BlockEngineHelpers.h"
 #include "engine/blocks/SynthEngine.h"
 #include "engine/blocks/SynthEngineImpl.h"
 
@@ -18,19 +19,7 @@ namespace
     constexpr double rate = 48000.0;
     constexpr double audioSeconds = 20.0;
 
-    void runBlock (SynthEngine& synth)
-    {
-        synth.beginBlock();
-        for (int v = 0; v < 16; ++v)
-        {
-            synth.updateVoiceState (v);
-            synth.setVoiceEnabled (v, (synth.isVoiceSounding (v) != 0 || v == 0) ? 1 : 0);
-        }
-        synth.renderNoise();
-        for (int v = 0; v < 16; ++v)
-            synth.renderVoice (v);
-        synth.endBlock();
-    }
+    using vimbo::test::runBlock;
 
     struct Case
     {
