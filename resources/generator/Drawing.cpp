@@ -488,11 +488,16 @@ namespace vimbo::artgen
     //==========================================================================
     void stampMarker (Image& image, art::Id id, int frame, int y)
     {
-        const auto c = art::marker::encode (id, frame);
-        const Colour colour (c.r, c.g, c.b);
-        for (int py = 0; py < art::marker::size; ++py)
-            for (int px = 0; px < art::marker::size; ++px)
-                image.setPixelAt (px, y + py, colour);
+        namespace m = art::marker;
+        Image::BitmapData data (image, Image::BitmapData::readWrite);
+        for (int k = 0; k < m::patches; ++k)
+        {
+            const auto c = m::encode (id, frame, k);
+            for (int py = 0; py < m::patchSize; ++py)
+                for (int px = 0; px < m::patchSize; ++px)
+                    reinterpret_cast<PixelARGB*> (data.getPixelPointer (k * m::patchSize + px, y + py))
+                        ->setARGB (c.a, c.r, c.g, c.b);
+        }
     }
 
     Image makeStrip (art::Id id, const std::function<void (Graphics&, int)>& paint)

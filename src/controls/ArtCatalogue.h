@@ -113,28 +113,40 @@ namespace vimbo::art
     static_assert (catalogueIsInOrder(), "entries in Id order, heights a whole number of frames");
 
     //==========================================================================
-    // Every frame of a strip and each half of a state image carries a flat
-    // marker patch in its top-left corner. Its colour encodes the image and
-    // the frame in three channels below 32, dark enough to vanish in the art,
-    // and the patch is large enough to read back at half size.
+    // Every frame of a strip and each half of a state image carries a marker
+    // along its top edge from its top-left corner: three flat patches side by
+    // side, each holding six bits of a code for the image and the frame. The
+    // patches are all but transparent (alpha 3 of 255), so they change no
+    // pixel of the window by more than 3 of 255 over any background, yet a
+    // frame drawn on its own onto a transparent image keeps them exactly,
+    // and each patch is large enough to read back at half size.
     namespace marker
     {
-        constexpr int size = 4;          // the patch is size x size pixels at (0, 0) of the frame
-        constexpr int channelLimit = 32; // each channel stays below this
+        constexpr int patchSize = 4;                 // each patch is patchSize x patchSize pixels
+        constexpr int patches = 3;                   // at x = 0, 4 and 8 of the frame's top rows
+        constexpr int width = patchSize * patches;   // the area the marker takes
+        constexpr int alpha = 3;                     // the patches' alpha; each premultiplied channel holds 0..alpha
+        constexpr int bitsPerChannel = 2;
+        constexpr int bitsPerPatch = 3 * bitsPerChannel;
 
-        struct Colour { std::uint8_t r, g, b; };
+        // A patch's premultiplied pixel.
+        struct Pixel { std::uint8_t a, r, g, b; };
 
         constexpr int code (Id id, int frame) noexcept { return ((int) id + 1) * 256 + frame; }
 
-        constexpr Colour encode (Id id, int frame) noexcept
+        constexpr Pixel encode (Id id, int frame, int patch) noexcept
         {
-            const int c = code (id, frame);
-            return { (std::uint8_t) (c & 31), (std::uint8_t) ((c >> 5) & 31), (std::uint8_t) ((c >> 10) & 31) };
+            const int bits = (code (id, frame) >> (patch * bitsPerPatch)) & ((1 << bitsPerPatch) - 1);
+            return { (std::uint8_t) alpha, (std::uint8_t) (bits & 3), (std::uint8_t) ((bits >> 2) & 3),
+                     (std::uint8_t) ((bits >> 4) & 3) };
         }
 
-        constexpr int decode (Colour colour) noexcept
+        // The six bits of one patch, or -1 for a pixel that is no marker's.
+        constexpr int decodePatch (Pixel p) noexcept
         {
-            return (int) colour.r | ((int) colour.g << 5) | ((int) colour.b << 10);
+            if (p.a != alpha || p.r > alpha || p.g > alpha || p.b > alpha)
+                return -1;
+            return (int) p.r | ((int) p.g << 2) | ((int) p.b << 4);
         }
 
         constexpr int frameOf (int markerCode) noexcept { return markerCode & 255; }

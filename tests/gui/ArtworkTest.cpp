@@ -139,13 +139,8 @@ namespace
             {
                 const auto f = frame (strip, e.frames, i);
                 const int expected = art::marker::code (e.id, i);
-                const auto c = pixelAt (f, 1, 1);
-                EXPECT_LT (c.getRed(), art::marker::channelLimit);
-                EXPECT_LT (c.getGreen(), art::marker::channelLimit);
-                EXPECT_LT (c.getBlue(), art::marker::channelLimit);
-                EXPECT_EQ (c.getAlpha(), 255);
                 ASSERT_EQ (markerAt (f, 1, 1), expected) << "frame " << i;
-                ASSERT_EQ (markerAt (drawScaled (f, 0.5f), 0, 0), expected) << "frame " << i << " at half size";
+                ASSERT_EQ (markerAt (drawScaled (f, 0.5f), 0, 0, 0.5f), expected) << "frame " << i << " at half size";
             }
         }
     }

@@ -46,10 +46,28 @@ namespace vimbo::test
         return image.getPixelAt (x, y);
     }
 
-    int markerAt (const juce::Image& image, int x, int y)
+    int markerAt (const juce::Image& image, int x, int y, float scale)
     {
-        const auto c = image.getPixelAt (x, y);
-        return art::marker::decode ({ c.getRed(), c.getGreen(), c.getBlue() });
+        namespace m = art::marker;
+        const auto argb = image.convertedToFormat (juce::Image::ARGB);
+        const juce::Image::BitmapData data (argb, juce::Image::BitmapData::readOnly);
+        const int step = juce::roundToInt ((float) m::patchSize * scale);
+
+        int code = 0;
+        for (int k = 0; k < m::patches; ++k)
+        {
+            const int px = x + k * step;
+            if (px < 0 || y < 0 || px >= data.width || y >= data.height)
+                return -1;
+            // The stored, premultiplied values: the patches' alpha is too low
+            // for their colour to survive a conversion to plain colour.
+            const auto* p = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (px, y));
+            const int bits = m::decodePatch ({ p->getAlpha(), p->getRed(), p->getGreen(), p->getBlue() });
+            if (bits < 0)
+                return -1;
+            code |= bits << (k * m::bitsPerPatch);
+        }
+        return code;
     }
 
     juce::Image drawScaled (const juce::Image& image, float scale)

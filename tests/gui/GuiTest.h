@@ -47,8 +47,10 @@ namespace vimbo::test
     //==========================================================================
     juce::Colour pixelAt (const juce::Image& image, int x, int y);
 
-    // The marker code at (x, y): the three low channels as one number.
-    int markerAt (const juce::Image& image, int x, int y);
+    // The marker code of a frame drawn at a scale whose first patch covers
+    // (x, y); -1 where no marker is. Frames carry it along their top edge
+    // (see art::marker), so the frame must lie on a transparent background.
+    int markerAt (const juce::Image& image, int x, int y, float scale = 1.0f);
 
     // Draws the image at a scale into a new image the way the looks draw
     // their frames (stretched), so markers can be read at that size.

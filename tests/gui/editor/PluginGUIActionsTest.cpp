@@ -114,7 +114,7 @@ namespace
         bindLooks (*editor);
         const auto copyStrip = art::buttonStrip (10)->id;
         // The pair of frames the copy button shows: 1 for frames 3 and 4, 0 for frames 1 and 2.
-        auto copyFrames = [&] { return (markerAt (render (gui().abCopyButton), 1, 1) - art::marker::code (copyStrip, 0)) / 2; };
+        auto copyFrames = [&] { return (markerAt (render (gui().abCopyButton), 1, 1, 0.5f) - art::marker::code (copyStrip, 0)) / 2; };
         EXPECT_EQ (copyFrames(), 1) << "A active";
 
         // A with a name, a route and a level is copied into B ...

@@ -52,7 +52,7 @@ namespace
 
     int shownMarker (juce::Component& button, float scale = 1.0f)
     {
-        return markerAt (render (button), scale < 1.0f ? 0 : 1, scale < 1.0f ? 0 : 1);
+        return markerAt (render (button), scale < 1.0f ? 0 : 1, scale < 1.0f ? 0 : 1, scale);
     }
 
     TEST_F (ButtonLAFTest, ImageStylesShowTheOffOrOnFrameByToggleStateAtNativeAndHalfSize)

@@ -58,9 +58,9 @@ namespace
 
     struct Shown { int id = -1, frame = -1; };
 
-    Shown shownAt (const juce::Image& picture, int x, int y)
+    Shown shownAt (const juce::Image& picture, int x, int y, float scale = 1.0f)
     {
-        const int code = markerAt (picture, x, y);
+        const int code = markerAt (picture, x, y, scale);
         return { marker::idOf (code), marker::frameOf (code) };
     }
 
@@ -83,7 +83,7 @@ namespace
                 place (k, { 0, 0, juce::roundToInt ((float) e.width * scale), juce::roundToInt ((float) e.frameHeight() * scale) });
 
                 const int at = scale < 1.0f ? 0 : 1;
-                const auto shown = shownAt (render (k.slider), at, at);
+                const auto shown = shownAt (render (k.slider), at, at, scale);
                 EXPECT_EQ (shown.id, (int) id);
                 EXPECT_EQ (shown.frame, c.frame);
             }
@@ -125,7 +125,8 @@ namespace
             {
                 // The first pixel the frame covers whole lies in its marker.
                 const int x = (int) std::ceil (area.getX()), y = (int) std::ceil (area.getY());
-                EXPECT_EQ (shownAt (picture, x, y).id, (int) art::knobStrip (c.style)->id) << "drawn where it says";
+                const float scale = area.getWidth() / (float) art::entry (art::knobStrip (c.style)->id).width;
+                EXPECT_EQ (shownAt (picture, x, y, scale).id, (int) art::knobStrip (c.style)->id) << "drawn where it says";
                 if (area.getX() >= 2.0f)
                 {
                     EXPECT_EQ (pixelAt (picture, (int) area.getX() - 1, y).getAlpha(), 0) << "nothing left of it";
@@ -199,9 +200,20 @@ namespace
             const auto picture = render (slider);
             for (int cell = 1; cell <= 3; ++cell)
             {
-                const auto shown = shownAt (picture, (cell - 1) * 72 + 1, 1);
-                EXPECT_EQ (shown.id, (int) tabs[cell - 1]) << "cell " << cell;
-                EXPECT_EQ (shown.frame, cell == (int) value ? 1 : 0) << "cell " << cell;
+                // The lit frame is drawn over the unlit one: its marker then
+                // lies over the unlit frame's, and neither reads back alone.
+                const int x = (cell - 1) * 72 + 1;
+                if (cell == (int) value)
+                {
+                    EXPECT_EQ (markerAt (picture, x, 1), -1) << "cell " << cell;
+                    EXPECT_GT (pixelAt (picture, x, 1).getAlpha(), art::marker::alpha) << "cell " << cell;
+                }
+                else
+                {
+                    const auto shown = shownAt (picture, x, 1);
+                    EXPECT_EQ (shown.id, (int) tabs[cell - 1]) << "cell " << cell;
+                    EXPECT_EQ (shown.frame, 0) << "cell " << cell;
+                }
             }
         }
     }
