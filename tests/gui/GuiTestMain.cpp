@@ -22,6 +22,7 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         vimbo::installPixelFont (juce::LookAndFeel::getDefaultLookAndFeel());
+        vimbo::test::keepFocusInProcess();
 
         // Tests never open anything on the desktop; a launch no test
         // captured is a failure.

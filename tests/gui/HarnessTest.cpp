@@ -2,6 +2,7 @@
 // HOME and the message capture behave as the GUI tests rely on.
 
 #include "GuiTest.h"
+#include "XAtoms.h"
 
 namespace
 {
@@ -104,6 +105,25 @@ namespace
         child.grabKeyboardFocus();
         EXPECT_TRUE (events.key (juce::KeyPress (juce::KeyPress::leftKey)));
         EXPECT_EQ (child.lastKey, juce::KeyPress (juce::KeyPress::leftKey));
+    }
+
+    TEST_F (HarnessTest, AnotherClientTakingTheServersFocusLeavesTheTestsFocusAlone)
+    {
+        VIMBO_SKIP_WITHOUT_DISPLAY();
+        OnDesktop desk (window);
+        Recorder other;
+        other.setBounds (160, 40, 100, 80);
+        window.addAndMakeVisible (other);
+        child.grabKeyboardFocus();
+        ASSERT_TRUE (child.hasKeyboardFocus (false));
+
+        // What a test in another process does when its window shows.
+        focusAnotherClientsWindow();
+        pumpMessages (100);
+
+        EXPECT_TRUE (child.hasKeyboardFocus (false));
+        other.grabKeyboardFocus();
+        EXPECT_TRUE (other.hasKeyboardFocus (false)) << "a focus move within the window still happens";
     }
 
     TEST_F (HarnessTest, TimersTickExactly)

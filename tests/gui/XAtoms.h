@@ -11,4 +11,13 @@ namespace vimbo::test
     // keyboard focus and real windows do not: tests that need them start
     // with VIMBO_SKIP_WITHOUT_DISPLAY().
     bool hasDisplay() noexcept;
+
+    // Each GUI test process keeps a keyboard focus of its own, which other
+    // processes on the server cannot take (see LocalFocus.cpp); called once
+    // JUCE has started.
+    void keepFocusInProcess();
+
+    // What another program does when its window shows: takes the server's
+    // input focus to a window of its own (for the harness's own test).
+    void focusAnotherClientsWindow();
 }

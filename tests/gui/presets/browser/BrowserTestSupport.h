@@ -102,12 +102,7 @@ namespace vimbo::test::browser
             host->setSize (width, height);
             desktop = std::make_unique<OnDesktop> (*host);
             events = std::make_unique<EventDriver> (*host);
-            // The new window's focus arrives through the message loop; until
-            // it has, the window would take the focus back to itself.
             host->grabKeyboardFocus();
-            for (int i = 0; i < 100 && ! desktop->peer().isFocused(); ++i)
-                pumpMessages (10);
-            // The server reports the focus before its focus event arrives.
             pumpMessages (50);
             return host->manager;
         }

@@ -153,8 +153,10 @@ namespace
 
     TEST_F (UnsavedMarkTest, TheTimersRepaintTheDotAndReArmOnce)
     {
-        VIMBO_SKIP_WITHOUT_DISPLAY();
-        auto& m = open();
+        // Off the desktop and without a message loop, so the real one-second
+        // timer cannot fire while the test looks at it.
+        MPresetManager m (processor);
+        m.setSize (1033, 654);
         EXPECT_TRUE (m.isTimerRunning (0));
         EXPECT_EQ (m.getTimerInterval (0), 500);
         EXPECT_EQ (m.getTimerInterval (1), 1000);
