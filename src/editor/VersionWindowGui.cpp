@@ -4,8 +4,9 @@
 #include "controls/EmbeddedArt.h"
 #include "processor/PluginProcessor.h"
 
-const char* const VersionWindowGui::productPageUrl = "https://www.tamrisk.com/vimbo";
-const char* const VersionWindowGui::productPageText = "www.tamrisk.com/vimbo";
+// The product has no web page yet: without an address the link stays hidden.
+const char* const VersionWindowGui::productPageUrl = "";
+const char* const VersionWindowGui::productPageText = "";
 
 namespace
 {
@@ -37,7 +38,8 @@ void VersionWindowGui::setupLinkButton (juce::HyperlinkButton& button, const juc
     button.setTooltip (address);
     button.setButtonText (text);
     button.setColour (juce::HyperlinkButton::textColourId, linkColour);
-    addAndMakeVisible (button);
+    addChildComponent (button);
+    button.setVisible (address.isNotEmpty());
 }
 
 float VersionWindowGui::getFontHeight() const noexcept

@@ -32,7 +32,7 @@ public:
     // not by where the pointer is by the time it is handled).
     bool isLinkEvent (const juce::MouseEvent& e) const noexcept { return e.originalComponent == &linkButton; }
 
-    // The product's web page and the link's text.
+    // The product's web page and the link's text; the link shows only with an address.
     static const char* const productPageUrl;
     static const char* const productPageText;
 

@@ -42,7 +42,15 @@ namespace
         EXPECT_FLOAT_EQ (logo.getCentreY(), 196.0f);
         EXPECT_EQ (about.getTextArea(), juce::Rectangle<int> (310, 0, 309, 392));
         EXPECT_EQ (about.getLinkButton().getBounds(), juce::Rectangle<int> (124, 359, 371, 27));
-        EXPECT_TRUE (about.getLinkButton().getURL().toString (false).startsWith ("https://"));
+    }
+
+    TEST_F (VersionWindowGuiTest, TheLinkShowsOnlyWithAnAddress)
+    {
+        // The product has no web page: no made-up address is shown or opened.
+        VersionWindowGui about (processor);
+        EXPECT_FALSE (about.getLinkButton().isVisible());
+        EXPECT_TRUE (juce::String (VersionWindowGui::productPageUrl).isEmpty());
+        EXPECT_TRUE (about.getLinkButton().getURL().isEmpty());
     }
 
     //==========================================================================
@@ -104,7 +112,7 @@ namespace
         }
     }
 
-    TEST_F (VersionWindowGuiCycleTest, AnyMouseDownClosesItButOneOnTheLink)
+    TEST_F (VersionWindowGuiCycleTest, AnyMouseDownClosesIt)
     {
         OnDesktop desk (*editor);
         EventDriver events (*editor);
@@ -130,14 +138,11 @@ namespace
         }
         EXPECT_TRUE (launches.urls().empty());
 
+        // Where the link would be, a click closes it too: there is none.
         openAbout();
-        auto& link = about().getLinkButton();
-        events.click (link, link.getLocalBounds().getCentre().toFloat());
-        EXPECT_EQ (about().openState, 1);
+        events.click (about(), about().getLinkButton().getBounds().getCentre().toFloat());
         tick (*editor, PluginEditor::aboutTimer);
-        EXPECT_TRUE (about().isVisible());
-        // The link opens the product's page through the launcher, once.
-        ASSERT_EQ (launches.urls().size(), 1u);
-        EXPECT_EQ (launches.urls()[0], juce::String (VersionWindowGui::productPageUrl));
+        EXPECT_FALSE (about().isVisible());
+        EXPECT_TRUE (launches.urls().empty());
     }
 }
