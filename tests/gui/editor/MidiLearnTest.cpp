@@ -379,6 +379,29 @@ namespace
         EXPECT_TRUE (map.dirty.load());
     }
 
+    TEST_F (MidiLearnTest, WhileLearningAPageSelectorsRightClickStillOpensItsCopyPopupAndArmsNothing)
+    {
+        // The selectors carry state keys, not parameters: learn leaves them alone.
+        open (1033, 654);
+        clickLearnButton();
+        struct Case { const char* what; juce::Component& selector; juce::Component& popup; };
+        const Case cases[] {
+            { "oscillators", gui().vcoPageSelector, gui().vcoCopyPopup },
+            { "filters",     gui().vcfPageSelector, gui().vcfCopyPopup },
+            { "envelopes",   gui().egPageSelector,  gui().egCopyPopup },
+            { "LFOs",        gui().lfoPageSelector, gui().lfoCopyPopup },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            events->click (c.selector, { 10.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier);
+            EXPECT_TRUE (c.popup.isVisible());
+            EXPECT_EQ (openModals(), 0);
+            EXPECT_EQ (map.learnTarget.load(), -1);
+            gui().hideInlinePopups();
+        }
+    }
+
     TEST_F (MidiLearnTest, RightClickOnAnUnboundControlShowsNoMenuAndReachesTheControl)
     {
         open();
