@@ -8,7 +8,7 @@ packages="build-essential cmake pkg-config ccache
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
   libxinerama-dev libxcursor-dev libxcomposite-dev libgtk-3-dev
-  xvfb xauth
+  xvfb xauth x11-apps x11-utils netpbm imagemagick xdotool libxtst-dev
   clang libclang-rt-14-dev"
 
 missing=""

@@ -36,6 +36,9 @@ for b in $builds; do
         cmake --build build -j"$jobs"
         run_suite build "$screen" "$@"
         run_suite build "$small_screen" -R '^EditorSize' "$@"
+        # The built Standalone on a screen of its own; its captures stay
+        # in build/test-artefacts/standalone for people to look at.
+        ./scripts/capture-standalone.sh build
         ;;
     tsan)
         # Only the unit tests are built; a race report fails the run.
