@@ -4,6 +4,9 @@
 #include "Artwork.h"
 #include "Drawing.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vimbo::artgen
 {
     using namespace juce;
@@ -203,33 +206,64 @@ namespace vimbo::artgen
             }
         }
 
-        void printFlip (Graphics& g, const Control& c, int positions)
+        // Whether a label's box would lie on another control of the panel.
+        bool coversAnother (Rectangle<float> box, const Control& self, const layout::Panel& panel)
+        {
+            for (const auto& other : panel.controls)
+                if (&other != &self && toRect (other.rect).intersects (box))
+                    return true;
+            return false;
+        }
+
+        void printFlip (Graphics& g, const Control& c, int positions, const layout::Panel* panel)
         {
             const auto r = toRect (c.rect);
             const auto pivot = flipPivot (r);
             auto labels = StringArray::fromTokens (c.positions, "|", "");
 
+            struct Label { String text; Point<float> at; Align align; float angle; };
+            std::vector<Label> placed;
+            bool lift = false;
             for (int i = 0; i < positions; ++i)
             {
                 const float a = flipAngle (positions, i);
                 g.setColour (palette::scale);
                 const auto dot = polar (pivot, 47.0f, a);
                 g.fillEllipse (dot.x - 2.0f, dot.y - 2.0f, 4.0f, 4.0f);
-                if (i < labels.size() && labels[i].isNotEmpty())
+                if (i >= labels.size() || labels[i].isEmpty())
+                    continue;
+
+                // Side labels reach outwards from where the lever points.
+                const auto at = polar (pivot, a == 0.0f ? 66.0f : 58.0f, a);
+                const float w = type().width (labels[i], 2);
+                if (a < 0.0f)
+                    placed.push_back ({ labels[i], { at.x + 6.0f, at.y - 7.0f }, Align::right, a });
+                else if (a > 0.0f)
+                    placed.push_back ({ labels[i], { at.x - 6.0f, at.y - 7.0f }, Align::left, a });
+                else
+                    placed.push_back ({ labels[i], { at.x, at.y - 7.0f }, Align::centre, a });
+
+                const auto& l = placed.back();
+                const float left = l.align == Align::left ? l.at.x : l.align == Align::right ? l.at.x - w : l.at.x - w * 0.5f;
+                if (panel != nullptr && coversAnother ({ left, l.at.y, w, 14.0f }, c, *panel))
+                    lift = true;
+            }
+
+            // Where one reaches onto a neighbour, all of them stand above the
+            // switch, clear of the neighbours' tops, each reaching outwards
+            // from above its place.
+            for (auto& l : placed)
+            {
+                if (lift)
                 {
-                    // Side labels reach outwards from where the lever points.
-                    const auto at = polar (pivot, a == 0.0f ? 66.0f : 58.0f, a);
-                    if (a < 0.0f)
-                        drawText (g, labels[i], at.x + 6.0f, at.y - 7.0f, 2, palette::textDim, Align::right);
-                    else if (a > 0.0f)
-                        drawText (g, labels[i], at.x - 6.0f, at.y - 7.0f, 2, palette::textDim, Align::left);
-                    else
-                        drawText (g, labels[i], at.x, at.y - 7.0f, 2, palette::textDim);
+                    const float x = polar (pivot, 47.0f, l.angle).x;
+                    l.at = { l.angle < 0.0f ? x + 6.0f : l.angle > 0.0f ? x - 6.0f : x, r.getY() - 18.0f };
                 }
+                drawText (g, l.text, l.at.x, l.at.y, 2, palette::textDim, l.align);
             }
         }
 
-        void printControl (Graphics& g, const Control& c)
+        void printControl (Graphics& g, const Control& c, const layout::Panel* panel = nullptr)
         {
             const auto centre = knobCentre (c);
             switch (c.style)
@@ -239,16 +273,48 @@ namespace vimbo::artgen
                 case 5:  tickScale (g, centre, 38.0f, 42.0f, 45.0f, 11); break;
                 case 7:
                 case 8:  tickScale (g, centre, 22.0f, 25.0f, 28.0f, 11); break;
-                case 9:  printFlip (g, c, 2); break;
+                case 9:  printFlip (g, c, 2, panel); break;
                 case 10:
                 case 11:
-                case 12: printFlip (g, c, 3); break;
+                case 12: printFlip (g, c, 3, panel); break;
                 case 19: printFader (g, c); break;
                 default: break;
             }
 
             if (c.style != 19)
                 printCaption (g, c);
+        }
+
+        // Labels of one selector side by side in a row keep a glyph's space
+        // (12 at scale 2) apart: where centred ones come closer, the outer
+        // ones move to their areas' outer edges.
+        struct AreaLabelPlace { float x; Align align; float lift; };
+
+        AreaLabelPlace areaLabelPlace (const layout::Panel& panel, const layout::Area& area)
+        {
+            const auto r = toRect (area.rect);
+            std::vector<const layout::Area*> row;
+            for (const auto& other : panel.areas)
+                if (other.target == area.target && other.rect.y == area.rect.y && String (other.icon).isEmpty())
+                    row.push_back (&other);
+            std::sort (row.begin(), row.end(), [] (auto* a, auto* b) { return a->rect.x < b->rect.x; });
+
+            bool tight = false;
+            for (size_t k = 1; k < row.size(); ++k)
+            {
+                const auto left = toRect (row[k - 1]->rect), right = toRect (row[k]->rect);
+                const float gap = (right.getCentreX() - type().width (row[k]->label, 2) * 0.5f)
+                                - (left.getCentreX() + type().width (row[k - 1]->label, 2) * 0.5f);
+                tight = tight || gap < 12.0f;
+            }
+
+            // The inner ones then stand a little higher, as their places on
+            // the ring do.
+            if (tight && row.size() >= 3 && row.front() == &area)
+                return { r.getX(), Align::left, 0.0f };
+            if (tight && row.size() >= 3 && row.back() == &area)
+                return { r.getRight(), Align::right, 0.0f };
+            return { r.getCentreX(), Align::centre, tight && row.size() >= 3 ? 8.0f : 0.0f };
         }
 
         void printAreas (Graphics& g, const layout::Panel& panel)
@@ -262,10 +328,15 @@ namespace vimbo::artgen
                 if (String (area.icon).isNotEmpty())
                     drawWaveIcon (g, area.icon, r.withSizeKeepingCentre (26.0f, 14.0f), colour, 2.0f);
                 else
-                    drawText (g, area.label, r.getCentreX(), r.getCentreY() - 7.0f, 2, colour);
+                {
+                    const auto place = areaLabelPlace (panel, area);
+                    drawText (g, area.label, place.x, r.getCentreY() - 7.0f - place.lift, 2, colour, place.align);
+                }
 
-                // A dot on the ring where the pointer stops for this label.
-                if (knob.kind == Kind::switchKnob && area.hasValue)
+                // A dot on the ring where the pointer stops for this label
+                // (a flip switch marks its places itself).
+                const bool flip = knob.style >= 9 && knob.style <= 12;
+                if (knob.kind == Kind::switchKnob && area.hasValue && ! flip)
                 {
                     const auto c = knobCentre (knob);
                     const float a = std::atan2 (r.getCentreX() - c.x, -(r.getCentreY() - c.y));
@@ -279,7 +350,7 @@ namespace vimbo::artgen
         void printPanel (Graphics& g, const layout::Panel& panel)
         {
             for (const auto& c : panel.controls)
-                printControl (g, c);
+                printControl (g, c, &panel);
             printAreas (g, panel);
         }
 

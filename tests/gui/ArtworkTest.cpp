@@ -305,6 +305,76 @@ namespace
         return out;
     }
 
+    //==========================================================================
+    // The printed labels' ink: the panels print them in one dim grey.
+    bool isLabelInk (juce::Colour c)
+    {
+        const juce::Colour ink (0xff9aa1aa);
+        return std::abs (c.getRed() - ink.getRed()) <= 3 && std::abs (c.getGreen() - ink.getGreen()) <= 3
+            && std::abs (c.getBlue() - ink.getBlue()) <= 3;
+    }
+
+    struct PrintedPanel { const layout::Panel& panel; Id image; };
+    const PrintedPanel printedPanels[] {
+        { layout::vco1Panel, Id::background }, { layout::vco2Panel, Id::overlayVco2 }, { layout::vco3Panel, Id::overlayVco3 },
+        { layout::vcf1Panel, Id::background }, { layout::vcf2Panel, Id::overlayVcf2 }, { layout::noisePanel, Id::background },
+        { layout::lfo1Panel, Id::background }, { layout::arpPanel, Id::background },
+    };
+
+    TEST_F (ArtworkTest, NoPrintedLabelLiesUnderASmallKnob)
+    {
+        // The small screw knobs sit beside flip switches, whose position
+        // labels reach outwards: none may end under a knob's face.
+        for (const auto& p : printedPanels)
+        {
+            const auto image = art::image (p.image);
+            for (const auto& c : p.panel.controls)
+            {
+                if (c.kind != layout::Kind::knob || (c.style != 7 && c.style != 8))
+                    continue;
+                SCOPED_TRACE (juce::String (p.panel.name) + " " + c.id);
+                const float cx = (float) c.rect.x + (float) c.imageW * layout::screwAnchorX, cy = (float) c.rect.y + 25.5f;
+                int ink = 0;
+                for (int y = (int) cy - 20; y <= (int) cy + 20; ++y)
+                    for (int x = (int) cx - 20; x <= (int) cx + 20; ++x)
+                        if (juce::Point<float> ((float) x, (float) y).getDistanceFrom ({ cx, cy }) <= 20.0f
+                            && isLabelInk (image.getPixelAt (x, y)))
+                            ++ink;
+                EXPECT_EQ (ink, 0);
+            }
+        }
+    }
+
+    TEST_F (ArtworkTest, LabelsOfASelectorSideBySideKeepAGlyphsSpaceApart)
+    {
+        // The arpeggiator's mode: UP, UP/DN and DN over a flip switch.
+        const auto image = art::image (Id::background);
+        const juce::Rectangle<int> band { 100, 1145, 160, 45 };
+        std::vector<bool> inked;
+        for (int x = band.getX(); x < band.getRight(); ++x)
+        {
+            bool any = false;
+            for (int y = band.getY(); y < band.getBottom() && ! any; ++y)
+                any = isLabelInk (image.getPixelAt (x, y));
+            inked.push_back (any);
+        }
+
+        // Words: inked columns with gaps of at most one letter spacing (2).
+        std::vector<juce::Range<int>> words;
+        for (int x = 0; x < (int) inked.size(); ++x)
+        {
+            if (! inked[(size_t) x])
+                continue;
+            if (! words.empty() && x - words.back().getEnd() <= 3)
+                words.back().setEnd (x + 1);
+            else
+                words.push_back ({ x, x + 1 });
+        }
+        ASSERT_EQ (words.size(), 3u);
+        for (size_t k = 1; k < words.size(); ++k)
+            EXPECT_GE (words[k].getStart() - words[k - 1].getEnd(), 12) << "gap " << k;
+    }
+
     TEST_F (ArtworkTest, WritesTheReviewSheets)
     {
         const auto sheet = contactSheet();

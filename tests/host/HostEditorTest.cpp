@@ -25,13 +25,15 @@ namespace
     juce::File referenceFolder() { return juce::File (VIMBO_HOST_REFERENCE_DIR); }
     juce::File artefacts() { return juce::File (VIMBO_TEST_ARTEFACTS_DIR).getChildFile ("host-editor"); }
 
-    // Screen captures of a window drawn by the plug-in's own copy of JUCE:
-    // the same drawing each time, but text and images may land a pixel apart.
+    // Screen captures of the window the plug-in draws: the same drawing each
+    // time (the noise display, which draws new noise, is masked), so the
+    // share of differing pixels allowed is small enough that a dropped or
+    // moved label fails.
     ::testing::AssertionResult matches (const juce::Image& shot, const juce::String& name)
     {
         vimbo::test::ReferenceTolerance tolerance;
-        tolerance.channel = 24;
-        tolerance.mismatchShare = 0.01;
+        tolerance.channel = 16;
+        tolerance.mismatchShare = 0.00002;
         return vimbo::test::matchesReference (shot, "host-" + name, referenceFolder(), artefacts(), tolerance);
     }
 
