@@ -145,6 +145,36 @@ namespace
         }
     }
 
+    TEST_F (ArtworkTest, MarkersChangeNoPixelOfTheWindowVisibly)
+    {
+        // Drawn over any background, a marker pixel moves it by at most its
+        // alpha (3 of 255): the window shows no dots where frames begin.
+        for (const auto& e : art::catalogue)
+        {
+            if (! e.isMarked())
+                continue;
+            SCOPED_TRACE (e.file);
+            const auto strip = art::image (e.id);
+            for (int i = 0; i < e.frames; ++i)
+            {
+                const auto f = frame (strip, e.frames, i);
+                for (int y = 0; y < art::marker::patchSize; ++y)
+                    for (int x = 0; x < art::marker::width; ++x)
+                        ASSERT_LE (f.getPixelAt (x, y).getAlpha(), art::marker::alpha) << "frame " << i << " at " << x << ", " << y;
+
+                // And on a white backdrop, the drawn frame's corner stays white.
+                juce::Image white (juce::Image::ARGB, f.getWidth(), f.getHeight(), true);
+                {
+                    juce::Graphics g (white);
+                    g.fillAll (juce::Colours::white);
+                    g.drawImageAt (f, 0, 0);
+                }
+                const auto corner = white.getPixelAt (1, 1);
+                EXPECT_GE (juce::jmin (corner.getRed(), corner.getGreen(), corner.getBlue()), 255 - art::marker::alpha) << "frame " << i;
+            }
+        }
+    }
+
     TEST_F (ArtworkTest, OffAndOnFramesAndNeighbouringKnobFramesDiffer)
     {
         for (int style : { 6, 9, 10, 26, 33, 36 })
