@@ -247,26 +247,26 @@ namespace
         return xml->toString (juce::XmlElement::TextFormat().singleLine());
     }
 
-    // Settings, then "MIDI" (the last of seven items), then "Manage MIDI
-    // Mappings..." (the third of its items); menus are found on the screen.
-    bool openMapWindow (HostedEditor& e)
+    // Settings, then "MIDI" (the last of seven items), whose sub-menu opens
+    // under the pointer. The pointer stays on the button until the menu
+    // shows, as the menu opens where the pointer is. True once both show.
+    bool openMidiSubMenu (HostedEditor& e, const ScreenAccess& screen)
     {
         const auto settings = centreOf (layout::header::settingsButton.rect);
-        e.click (settings.x, settings.y);
+        screen.click (e.designPoint (settings.x, settings.y));
         const auto menu = e.waitForMenu (3000);
         if (menu.isEmpty())
             return false;
         const float item = (float) menu.getHeight() / 7.0f;
-        e.clickAtScreen ({ menu.getCentreX(), menu.getY() + (int) (item * 6.5f) });
-        HostedEditor::pump (50);
-        juce::Rectangle<int> sub;
-        for (const auto& w : e.menus())
-            if (w.getX() > menu.getX())
-                sub = w;
-        if (sub.isEmpty())
-            return false;
-        e.clickAtScreen ({ sub.getCentreX(), sub.getY() + (int) (item * 2.5f) });
-        return e.waitForMenusClosed (3000);
+        screen.moveTo ({ menu.getCentreX(), menu.getY() + (int) (item * 6.5f) });
+        for (int i = 0; i < 100; ++i)
+        {
+            HostedEditor::pump (20);
+            for (const auto& w : e.menus())
+                if (w.getX() > menu.getX() + 10)
+                    return true;
+        }
+        return false;
     }
 
     using CyclesTest = HostEditorTest;
@@ -280,7 +280,7 @@ namespace
         const auto before = stateWithoutEditorEntries (*plugin);
         ASSERT_TRUE (before.isNotEmpty());
 
-        int blocks = 0, mapWindows = 0;
+        int blocks = 0, subMenus = 0;
         {
             Renderer renderer (*plugin);
             for (int cycle = 0; cycle < 100; ++cycle)
@@ -293,16 +293,14 @@ namespace
                     case 1: e.click (centreOf (layout::header::settingsButton.rect).x, centreOf (layout::header::settingsButton.rect).y); break;
                     case 2: e.click (centreOf (layout::main::modMatrixButton.rect).x, centreOf (layout::main::modMatrixButton.rect).y); break;
                     case 3: e.click (cellOf (layout::main::vcfPageSelector, 0, 2).x, cellOf (layout::main::vcfPageSelector, 0, 2).y, ScreenAccess::right); break;
-                    default: mapWindows += openMapWindow (e) ? 1 : 0; break;
+                    default: subMenus += openMidiSubMenu (e, screen) ? 1 : 0; break;
                 }
                 HostedEditor::pump (cycle % 5 == 2 ? 40 : 20);   // the matrix mid-animation
             }
             blocks = renderer.blocks.load();
         }
         EXPECT_GT (blocks, 100);
-        // The map window is asked for through the menus; how often it
-        // showed is reported, the cycles' point is the closing.
-        std::cout << "map window shown in " << mapWindows << " of 20 cycles" << std::endl;
+        EXPECT_EQ (subMenus, 20) << "a menu and its sub-menu were open at every fifth close";
 
         // Learn was switched on and off an even number of times.
         EXPECT_EQ (stateWithoutEditorEntries (*plugin), before);
