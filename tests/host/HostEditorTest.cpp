@@ -99,8 +99,26 @@ namespace
         EXPECT_TRUE (matches (e.capture(), "window")) << "back on every first page";
     }
 
+    // The map a plug-in loads when it starts, with one binding.
+    struct MapFile
+    {
+        MapFile()
+        {
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VIMBOMIDIMAP>\r\n"
+                                  "  <map cc=\"74\" param=\"tk_vmb_vcf1freq_s\"/>\r\n</VIMBOMIDIMAP>\r\n");
+        }
+        ~MapFile() { file.deleteFile(); }
+
+        const juce::File file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                    .getChildFile ("Tamrisk MIDI/VIMBO/Current.vimbomidi");
+    };
+
     TEST_F (HostEditorTest, TheMatrixExpandsAndCollapsesAndLearnShowsFramesAndLabels)
     {
+        const MapFile map;
+        plugin = loadPlugin (48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
         HostedEditor e (*plugin, screen);
         ASSERT_TRUE (e.isOpen());
         const auto matrixButton = centreOf (layout::main::modMatrixButton.rect);
@@ -111,7 +129,8 @@ namespace
         click (e, matrixButton);
         EXPECT_TRUE (matches (e.captureScreen (expandedArea), "matrix-collapsed"));
 
-        // Learn: every learnable control framed; a bound one labelled.
+        // Learn: every learnable control framed; the cutoff, bound to
+        // controller 74 by the map the plug-in loaded, labelled with it.
         click (e, centreOf (layout::header::midiLearnButton.rect));
         EXPECT_TRUE (matches (e.capture(), "learn"));
         click (e, centreOf (layout::header::midiLearnButton.rect));
@@ -269,9 +288,9 @@ namespace
         return false;
     }
 
-    using CyclesTest = HostEditorTest;
+    using HostEditorCyclesTest = HostEditorTest;
 
-    TEST_F (CyclesTest, AHundredOpeningsAndClosingsWhileTheRenderThreadPlays)
+    TEST_F (HostEditorCyclesTest, AHundredOpeningsAndClosingsWhileTheRenderThreadPlays)
     {
         plugin->setPlayConfigDetails (0, 2, 48000.0, 256);
         plugin->prepareToPlay (48000.0, 256);
