@@ -126,7 +126,7 @@ namespace
         }
     }
 
-    TEST_F (ArtworkTest, EveryFrameCarriesItsMarkerAtNativeAndHalfSize)
+    TEST_F (ArtworkTest, EveryFrameCarriesItsMarkerAtNativeAndHalfSizeWithoutShowingIt)
     {
         for (const auto& e : art::catalogue)
         {
@@ -141,28 +141,13 @@ namespace
                 const int expected = art::marker::code (e.id, i);
                 ASSERT_EQ (markerAt (f, 1, 1), expected) << "frame " << i;
                 ASSERT_EQ (markerAt (drawScaled (f, 0.5f), 0, 0, 0.5f), expected) << "frame " << i << " at half size";
-            }
-        }
-    }
 
-    TEST_F (ArtworkTest, MarkersChangeNoPixelOfTheWindowVisibly)
-    {
-        // Drawn over any background, a marker pixel moves it by at most its
-        // alpha (3 of 255): the window shows no dots where frames begin.
-        for (const auto& e : art::catalogue)
-        {
-            if (! e.isMarked())
-                continue;
-            SCOPED_TRACE (e.file);
-            const auto strip = art::image (e.id);
-            for (int i = 0; i < e.frames; ++i)
-            {
-                const auto f = frame (strip, e.frames, i);
+                // Drawn over any background, a marker pixel moves it by at
+                // most its alpha (3 of 255): the window shows no dots where
+                // frames begin.
                 for (int y = 0; y < art::marker::patchSize; ++y)
                     for (int x = 0; x < art::marker::width; ++x)
                         ASSERT_LE (f.getPixelAt (x, y).getAlpha(), art::marker::alpha) << "frame " << i << " at " << x << ", " << y;
-
-                // And on a white backdrop, the drawn frame's corner stays white.
                 juce::Image white (juce::Image::ARGB, f.getWidth(), f.getHeight(), true);
                 {
                     juce::Graphics g (white);
