@@ -71,8 +71,7 @@ PluginEditor::~PluginEditor()
     stopTimer (learnTimer);
 
     pluginProcessor.midiMap.saveCurrentIfDirty();
-    pluginProcessor.setExtraProperty (getWidth(), tk_vmb_width, extraStateType);
-    pluginProcessor.setExtraProperty (getHeight(), tk_vmb_height, extraStateType);
+    storeSize();
 
     settingsButton.setLookAndFeel (nullptr);
     midiLearnButton.setLookAndFeel (nullptr);
@@ -116,6 +115,14 @@ void PluginEditor::applyInitialSize()
     const auto size = vimbo::windowSizing::firstSize (storedWidth, storedHeight, area);
     setSize (size.x, size.y);
     updateResizeLimits();
+    initialSizeApplied = true;
+    storeSize();
+}
+
+void PluginEditor::storeSize()
+{
+    pluginProcessor.setExtraProperty (getWidth(), tk_vmb_width, extraStateType);
+    pluginProcessor.setExtraProperty (getHeight(), tk_vmb_height, extraStateType);
 }
 
 void PluginEditor::updateResizeLimits()
@@ -161,6 +168,11 @@ void PluginEditor::resized()
 {
     const int w = getWidth(), h = getHeight();
     pluginGui.setBounds (0, 0, w, h);
+
+    // The size is stored as it changes, not only on close: a host (or the
+    // Standalone) saves the state while the window is still open.
+    if (initialSizeApplied)
+        storeSize();
 
     aboutWindow.setBounds ((int) ((float) w * aboutX / (float) designWidth),
                            (int) ((float) h * aboutY / (float) designHeight),

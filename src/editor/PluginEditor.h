@@ -129,6 +129,7 @@ private:
     // Size policy.
     void applyInitialSize();
     void updateResizeLimits();
+    void storeSize();
     juce::Rectangle<int> screenAreaForDisplayLookup() const;
 
     // Layout and header buttons (design values in the main panel's 2066 x 1308 space).
@@ -174,6 +175,7 @@ private:
     //==========================================================================
     PopupMenuLookAndFeel popupMenuLook;
     std::optional<vimbo::DisplayArea> lastDisplay;
+    bool initialSizeApplied = false;
     PluginGUI pluginGui;
     juce::Image backdropImage;
     juce::Colour backdropVeilColour { backdropVeilArgb };

@@ -147,7 +147,7 @@ namespace
             GTEST_SKIP() << "no rows for a " << screen.toString() << " screen";
     }
 
-    TEST_F (EditorSizeOnScreen, TheSizeIsStoredAsIntegersOnCloseAndSurvivesReopening)
+    TEST_F (EditorSizeOnScreen, TheSizeIsStoredAsIntegersAsItChangesAndOnCloseAndSurvivesReopening)
     {
         VIMBO_SKIP_WITHOUT_DISPLAY();
         // The largest window at the design ratio that the screen allows.
@@ -158,6 +158,9 @@ namespace
         {
             auto editor = openEditor();
             editor->setSize (w, h);
+            // Stored at once: a host saves the state with the window open.
+            EXPECT_EQ ((int) extra (tk_vmb_width), w);
+            EXPECT_EQ ((int) extra (tk_vmb_height), h);
         }
 
         EXPECT_TRUE (extra (tk_vmb_width).isInt());
