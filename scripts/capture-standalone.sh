@@ -84,25 +84,42 @@ wait_for "xdpyinfo" 100 || fail "Xvfb did not start"
 
 HOME="$work/home"; mkdir -p "$HOME"; export HOME
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME 2>/dev/null || true
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
+# Starts the Standalone and waits until its window shows and is drawn.
+start_app() {
+    "$app" >>"$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_for "xdotool search --onlyvisible --name '^Vimbo'" 200 || fail "no Standalone window"
+    window="$(xdotool search --onlyvisible --name '^Vimbo' | head -n 1)"
+    before="$(digest)"; wait_change "$before" || true
+}
 
-wait_for "xdotool search --onlyvisible --name '^Vimbo'" 200 || fail "no Standalone window"
-window="$(xdotool search --onlyvisible --name '^Vimbo' | head -n 1)"
-before="$(digest)"; wait_change "$before" || true
+# The window's geometry; the editor fills it inside a border and below the
+# title bar.
+measure() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    ew=$((WIDTH - 2 * border)); eh=$((HEIGHT - title - border)); ex=$((X + border)); ey=$((Y + title))
+}
+
+start_app
 eval "$(xdotool getwindowgeometry --shell "$window")"
-# The editor fills the window below its title bar, at a 1033:654 ratio.
-ew="$WIDTH"; eh=$((WIDTH * 654 / 1033)); ex="$X"; ey=$((Y + HEIGHT - eh))
+# At its first size the editor is 1033 x 654.
+border=$(((WIDTH - 1033) / 2))
+title=$((HEIGHT - 654 - border))
+measure
 shot "$out/window.png"
 convert "$out/window.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/window-cropped.png"
 
+# Opens the settings menu; mx, my, mw, mh: its window.
+open_settings() {
+    click 1973 35
+    set -- $(windows | awk -v w="$WIDTH" '$3 < w && $4 > 20' | tail -n 1)
+    [ $# -eq 4 ] || fail "no menu window"
+    mx=$1; my=$2; mw=$3; mh=$4
+}
+
 # The settings menu, then its "MIDI" sub-menu (the last of seven items).
-click 1973 35
+open_settings
 shot "$out/settings-menu.png"
-menu="$(windows | awk -v w="$WIDTH" '$3 < w && $4 > 20' | tail -n 1)"
-set -- $menu
-[ $# -eq 4 ] || fail "no menu window"
-mx=$1; my=$2; mw=$3; mh=$4
 before="$(digest)"
 xdotool mousemove $((mx + mw / 2)) $((my + mh * 13 / 14))
 wait_change "$before" || fail "no sub-menu"
@@ -111,7 +128,7 @@ xdotool key Escape; xdotool key Escape
 click_screen 1915 1075 || true
 
 # About: the first item of the settings menu; a click closes it.
-click 1973 35
+open_settings
 click_screen $((mx + mw / 2)) $((my + mh / 14))
 shot "$out/about.png"
 click_screen $((ex + 20)) $((ey + eh - 20))
@@ -126,8 +143,39 @@ click 1922 645
 shot "$out/matrix-expanded.png"
 click 1922 645
 
+# Resizing by the editor's corner: the constrainer keeps the 1033:654
+# ratio between the limits, and the layout scales with it.
+drag_corner_to() {
+    cx=$((ex + ew - 4)); cy=$((ey + eh - 4))
+    before="$(digest)"
+    xdotool mousemove --sync "$cx" "$cy" mousedown 1
+    for step in 1 2 3 4; do
+        xdotool mousemove --sync $((cx + ($1 - cx) * step / 4)) $((cy + ($2 - cy) * step / 4))
+    done
+    # The button is let go once the window has followed the pointer.
+    wait_change "$before" || fail "the window kept its size when dragged to $1, $2"
+    xdotool mouseup 1 mousemove 1915 1075
+    before="$(digest)"; wait_change "$before" || true
+    measure
+    [ $((ew * 654 - eh * 1033)) -le 2066 ] && [ $((eh * 1033 - ew * 654)) -le 2066 ] \
+        || fail "the editor is ${ew} x ${eh}, not 1033:654"
+}
+# The window goes to the screen's corner first, so the large size fits.
+before="$(digest)"
+xdotool windowmove --sync "$window" 0 0
+wait_change "$before" || fail "the window did not move"
+measure
+drag_corner_to 1910 1070
+[ "$ew" -gt 1033 ] || fail "no larger size: ${ew} x ${eh}"
+shot "$out/window-large.png"
+drag_corner_to $((ex + 200)) $((ey + 150))
+[ "$ew" -eq 1033 ] || fail "the smallest size is ${ew} x ${eh}"
+shot "$out/window-smallest.png"
+drag_corner_to $((ex + 1300)) $((ey + 1300 * 654 / 1033))
+stored="$ew"
+
 # The MIDI-map window: settings, "MIDI", "Manage MIDI Mappings..." (third).
-click 1973 35
+open_settings
 before="$(digest)"
 xdotool mousemove $((mx + mw / 2)) $((my + mh * 13 / 14))
 wait_change "$before" || fail "no sub-menu"
@@ -137,5 +185,13 @@ set -- $sub
 click_screen $(($1 + $3 / 2)) $(($2 + mh * 10 / 28))
 shot "$out/midi-map-window.png"
 
+# Closed by its title bar's close button (with the map window open), the
+# Standalone opens at the size it had.
+xdotool mousemove $((X + WIDTH - 17)) $((Y + title / 2)) click 1
+wait_for "! kill -0 $app_pid" 100 || fail "the Standalone did not quit"
+app_pid=""
+start_app
+measure
+[ "$ew" -eq "$stored" ] || fail "reopened at ${ew} wide, closed at ${stored}"
 
 echo "captures in $out"
