@@ -226,7 +226,17 @@ namespace vimbo::test
 
     void pumpMessages (int milliseconds)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        // Messages already posted (async updates, callAsync) run whatever the
+        // load: the marker posted behind them runs last, so the loop goes on
+        // past the time until it has.
+        auto* messages = juce::MessageManager::getInstance();
+        auto reached = std::make_shared<std::atomic<bool>> (false);
+        const bool posted = juce::MessageManager::callAsync ([reached] { reached->store (true); });
+
+        messages->runDispatchLoopUntil (milliseconds);
+        const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+        while (posted && ! reached->load() && juce::Time::getMillisecondCounter() < giveUp)
+            messages->runDispatchLoopUntil (5);
     }
 
     //==========================================================================
