@@ -7,15 +7,11 @@
 // checksums printed by the failing test. The sums belong to this platform's
 // IEEE double and float arithmetic as compiled here (x86-64, SSE2, no FMA
 // contraction, no -ffast-math).
-#include "engine/blocks/EngineRandom.h"
-#include "engine/dsp/DspUnit.h"
+#include "RenderWorkload.h"
+#include "engine/voice/VoiceFilter.h"
 #include "helpers/Checksum.h"
-#include "helpers/FullPatch.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,96 +20,13 @@
 
 namespace
 {
-    constexpr double hostRate = 48000.0;
-    constexpr int hostBlock = 100;   // not a multiple of the engine's internal block
-
     using vimbo::test::Checksum;
+    using vimbo::test::Rendered;
 
-    struct Rendered
-    {
-        std::vector<double> left, right;
-    };
-
-    // The engine, the reverb and the oversampler wired as the processor's
-    // render path wires them.
-    // With silenceFrom and returnAt (host blocks), every note is cut at
-    // silenceFrom and the first chord plays again at returnAt: the voices
-    // fall idle and silent in between and come back.
     Rendered renderWorkload (int factor, vimbo::test::FullPatchOptions options, int hostSamples,
                              int silenceFrom = -1, int returnAt = -1)
     {
-        juce::ScopedNoDenormals noDenormals;
-        EngineRandom::resetForTesting();
-
-        const double rate = hostRate * factor;
-        auto engine = std::make_unique<VoiceEngine>();
-        engine->prepare (hostRate);
-        engine->setSampleRate (4.0 * hostRate);
-        engine->setSampleRate (rate);
-        vimbo::test::applyFullPatch (*engine, options);
-
-        DspUnit reverb { DspUnit::reverbKind };
-        reverb.prepare ({ 4.0 * hostRate, (juce::uint32) (4 * hostBlock), 2 });
-        reverb.prepare ({ rate, (juce::uint32) (factor * hostBlock), 2 });
-        reverb.setParameter (50.0f);
-
-        std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;
-        if (factor > 1)
-        {
-            oversampler = std::make_unique<juce::dsp::Oversampling<double>> (
-                2, factor == 2 ? 1 : 2, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, false, true);
-            oversampler->initProcessing ((size_t) hostBlock);
-            oversampler->reset();
-        }
-
-        auto send = [&] (uint8_t status, int data1, int data2, int offset)
-        {
-            const uint8_t bytes[3] = { status, (uint8_t) data1, (uint8_t) data2 };
-            engine->handleMidiMessage (bytes, offset * factor);
-        };
-
-        Rendered out;
-        juce::AudioBuffer<double> buffer (2, hostBlock);
-        const int blocks = hostSamples / hostBlock;
-        for (int b = 0; b < blocks; ++b)
-        {
-            // Eight notes over the first blocks, a bend and the wheel, three
-            // releases, two late notes, then everything released.
-            if (b < 8)
-                send (0x90, 36 + 5 * b, 60 + 8 * b, 13 * b);
-            if (b == 40)
-                send (0xE0, 0, 80, 7);
-            if (b == 60)
-                send (0xB0, 1, 90, 50);
-            if (b == 100)
-                for (int k = 0; k < 3; ++k)
-                    send (0x80, 36 + 10 * k, 0, 20 * k);
-            if (b == 140)
-            {
-                send (0x90, 91, 110, 0);
-                send (0x90, 33, 70, 99);
-            }
-            if (b == blocks - 60 || b == silenceFrom)
-                send (0xB0, 123, 0, 0);
-            if (returnAt >= 0 && b >= returnAt && b < returnAt + 8)
-                send (0x90, 36 + 5 * (b - returnAt), 60 + 8 * (b - returnAt), 13 * (b - returnAt));
-
-            buffer.clear();
-            juce::dsp::AudioBlock<double> hostView (buffer);
-            auto renderView = oversampler != nullptr ? oversampler->processSamplesUp (hostView) : hostView;
-            const int n = hostBlock * factor;
-            double* channels[2] = { renderView.getChannelPointer (0), renderView.getChannelPointer (1) };
-            engine->renderBlock (channels[0], channels[1], true, n);
-
-            juce::AudioBuffer<double> view (channels, 2, n);
-            reverb.process (view);
-            if (oversampler != nullptr)
-                oversampler->processSamplesDown (hostView);
-
-            out.left.insert (out.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
-            out.right.insert (out.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + hostBlock);
-        }
-        return out;
+        return vimbo::test::renderWorkload (factor, { options, hostSamples, silenceFrom, returnAt });
     }
 
     uint64_t checksumOf (const Rendered& r)

@@ -1,0 +1,148 @@
+// The full-patch workloads at 1x, 2x and 4x against renders recorded from
+// the straightforward engine and committed as 24-bit FLAC. The render paths
+// may round differently and approximate where it is inaudible; the residual
+// (rendered minus reference, RMS over the reference's RMS) is held below a
+// bound: -90 dB on the workloads, -60 dB on the resonant sweep, whose filters
+// sit near self-oscillation and magnify any change of their coefficients.
+//
+// With VIMBO_UPDATE_REFERENCES=1 the test writes the renders as the new
+// references instead (for review before committing them) and passes.
+#include "RenderWorkload.h"
+#include "helpers/Signal.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+    using vimbo::test::Rendered;
+    using vimbo::test::WorkloadSettings;
+
+    constexpr double hostRate = 48000.0;
+
+    struct ReferenceCase
+    {
+        const char* name;
+        WorkloadSettings settings;
+        double scale;          // the file holds samples / scale (a power of two above the peak)
+        double boundDb;
+    };
+
+    const ReferenceCase referenceCases[] = {
+        { "poly", { {}, 48000 }, 4.0, -90.0 },
+        { "unison", { { true, false }, 24000 }, 8.0, -90.0 },
+        { "silence-and-back", { {}, 120000, 200, 800 }, 4.0, -90.0 },
+        { "lfo1-into-lfo2", { { false, true }, 24000 }, 4.0, -90.0 },
+        { "serial-filters", { { false, false, true }, 24000 }, 2.0, -90.0 },
+        { "resonant-sweep", { {}, 24000, -1, -1, true }, 8.0, -60.0 },
+    };
+
+    const int factors[] = { 1, 2, 4 };
+
+    juce::File referenceFile (const ReferenceCase& c, int factor)
+    {
+        return juce::File (VIMBO_RENDER_REFERENCE_DIR).getChildFile (juce::String (c.name) + "-" + juce::String (factor) + "x.flac");
+    }
+
+    bool updatingReferences()
+    {
+        const char* flag = std::getenv ("VIMBO_UPDATE_REFERENCES");
+        return flag != nullptr && juce::String (flag) == "1";
+    }
+
+    ::testing::AssertionResult writeReference (const juce::File& file, const Rendered& r, double scale)
+    {
+        const int n = (int) r.left.size();
+        juce::AudioBuffer<float> buffer (2, n);
+        for (int i = 0; i < n; ++i)
+        {
+            if (std::abs (r.left[(size_t) i]) >= scale || std::abs (r.right[(size_t) i]) >= scale)
+                return ::testing::AssertionFailure() << "sample " << i << " beyond the file's scale " << scale;
+            buffer.setSample (0, i, (float) (r.left[(size_t) i] / scale));
+            buffer.setSample (1, i, (float) (r.right[(size_t) i] / scale));
+        }
+
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FlacAudioFormat flac;
+        auto stream = file.createOutputStream();
+        if (stream == nullptr)
+            return ::testing::AssertionFailure() << "cannot write " << file.getFullPathName();
+        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (stream.get(), hostRate, 2, 24, {}, 8));
+        if (writer == nullptr)
+            return ::testing::AssertionFailure() << "no FLAC writer";
+        stream.release();
+        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
+            return ::testing::AssertionFailure() << "writing " << file.getFullPathName() << " failed";
+        return ::testing::AssertionSuccess();
+    }
+
+    bool readReference (const juce::File& file, double scale, Rendered& out)
+    {
+        juce::FlacAudioFormat flac;
+        std::unique_ptr<juce::AudioFormatReader> reader (flac.createReaderFor (new juce::FileInputStream (file), true));
+        if (reader == nullptr || reader->numChannels != 2)
+            return false;
+        const int n = (int) reader->lengthInSamples;
+        juce::AudioBuffer<float> buffer (2, n);
+        if (! reader->read (&buffer, 0, n, 0, true, true))
+            return false;
+        out.left.resize ((size_t) n);
+        out.right.resize ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            out.left[(size_t) i] = scale * (double) buffer.getSample (0, i);
+            out.right[(size_t) i] = scale * (double) buffer.getSample (1, i);
+        }
+        return true;
+    }
+
+    // RMS of (test - reference) over the RMS of the reference, both channels, in dB.
+    double residualDb (const Rendered& test, const Rendered& reference)
+    {
+        double difference = 0.0, energy = 0.0;
+        for (size_t i = 0; i < reference.left.size(); ++i)
+        {
+            const double dl = test.left[i] - reference.left[i], dr = test.right[i] - reference.right[i];
+            difference += dl * dl + dr * dr;
+            energy += reference.left[i] * reference.left[i] + reference.right[i] * reference.right[i];
+        }
+        return vimbo::test::powerToDb (difference / energy);
+    }
+}
+
+TEST (RenderReference, ResidualAgainstRecordedRendersStaysWithinItsBound)
+{
+    for (const auto& c : referenceCases)
+    {
+        for (int factor : factors)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (factor) + "x");
+            const auto rendered = vimbo::test::renderWorkload (factor, c.settings);
+            ASSERT_TRUE (vimbo::test::allFinite (rendered.left) && vimbo::test::allFinite (rendered.right));
+            const auto file = referenceFile (c, factor);
+
+            if (updatingReferences())
+            {
+                std::printf ("[ recorded ] %-18s %dx peak %.3f rms %.4f\n", c.name, factor,
+                             std::max (vimbo::test::peakAbs (rendered.left), vimbo::test::peakAbs (rendered.right)),
+                             vimbo::test::rms (rendered.left));
+                EXPECT_TRUE (writeReference (file, rendered, c.scale));
+                continue;
+            }
+
+            Rendered reference;
+            ASSERT_TRUE (readReference (file, c.scale, reference)) << file.getFullPathName();
+            ASSERT_EQ (reference.left.size(), rendered.left.size());
+            ASSERT_GT (vimbo::test::rms (reference.left), 1.0e-3);   // a real signal to compare with
+
+            const double residual = residualDb (rendered, reference);
+            std::printf ("[ residual ] %-18s %dx %8.1f dB (bound %.0f)\n", c.name, factor, residual, c.boundDb);
+            EXPECT_LE (residual, c.boundDb);
+        }
+    }
+}
