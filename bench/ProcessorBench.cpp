@@ -9,9 +9,9 @@
 //       (60 s at the default; at 30 s per case it reaches the plate's
 //       exact silence, some two minutes after the last note).
 // For each: the real-time factor (CPU time / audio time), the cost per voice
-// per engine sample, and the worst block's CPU time as a share of the
-// 64-sample deadline (1.33 ms). Run by hand:
-//   build/bench/vimbo_processor_bench [seconds per case, default 10] [case: a b c d]
+// per engine sample, and the worst and the 99.9th percentile block's CPU
+// time as a share of the 64-sample deadline (1.33 ms). Run by hand:
+//   build/bench/vimbo_processor_bench [seconds per case, default 10] [cases: a b c d] [factors: 1 2 4]
 #include "BenchSupport.h"
 #include "helpers/ProcessorProbe.h"
 #include "processor/PluginProcessor.h"
@@ -105,15 +105,22 @@ namespace
         Rig (int oversampling, bool unison)
             : factor (oversampling)
         {
+            // The first processor of the process reads the settings file,
+            // which would overwrite a factor set before it.
+            processor = std::make_unique<PluginProcessor>();
             forceOsMode.store (oversampling == 1 ? 2 : 1);
             osFactor.store ((float) (oversampling == 1 ? 2 : oversampling));
-
-            processor = std::make_unique<PluginProcessor>();
             processor->setPlayConfigDetails (0, 2, rate, hostBlock);
             processor->prepareToPlay (rate, hostBlock);
             set (*processor, tk_vmb_os_b, oversampling == 1 ? 0.0f : 1.0f);
             setFullPatch (*processor, unison);
             block();   // the changes reach the engine at the block start
+            if (ProcessorProbe::engine (*processor).getSampleRate() != rate * oversampling)
+            {
+                std::fprintf (stderr, "the engine runs at %.0f Hz, not at %dx\n",
+                              ProcessorProbe::engine (*processor).getSampleRate(), oversampling);
+                std::exit (1);
+            }
         }
 
         ~Rig() { processor->releaseResources(); }
@@ -149,6 +156,7 @@ namespace
         double realTimeFactor = 0.0;
         double nsPerVoiceSample = 0.0;
         double worstBlockShare = 0.0;
+        double p999BlockShare = 0.0;   // the 99.9th percentile block
         int voices = 0;
     };
 
@@ -157,6 +165,7 @@ namespace
         const int blocks = (int) (seconds * rate / hostBlock);
         const int voices = rig.soundingVoices();
         double worst = 0.0;
+        std::vector<double> times ((size_t) std::max (blocks, 1));
 
         const double start = bench::threadCpuSeconds();
         double last = start;
@@ -165,12 +174,15 @@ namespace
             rig.block();
             const double now = bench::threadCpuSeconds();
             worst = std::max (worst, now - last);
+            times[(size_t) b] = now - last;
             last = now;
         }
         const double cpu = last - start;
         const double audio = blocks * hostBlock / rate;
         const double engineSamples = audio * rate * rig.factor * std::max (voices, 1);
-        return { cpu / audio, 1.0e9 * cpu / engineSamples, worst / deadline, voices };
+        const auto at = times.begin() + (std::ptrdiff_t) ((double) (times.size() - 1) * 0.999);
+        std::nth_element (times.begin(), at, times.end());
+        return { cpu / audio, 1.0e9 * cpu / engineSamples, worst / deadline, *at / deadline, voices };
     }
 
     void print (const char* name, int factor, const Figures& f)
@@ -178,8 +190,8 @@ namespace
         char perVoice[32] = "     -";
         if (f.voices > 0)
             std::snprintf (perVoice, sizeof (perVoice), "%6.1f", f.nsPerVoiceSample);
-        std::printf ("%-24s %dx  %2d voices  RTF %.4f  %s ns/voice/sample  worst block %.3f of deadline\n", name, factor,
-                     f.voices, f.realTimeFactor, perVoice, f.worstBlockShare);
+        std::printf ("%-24s %dx  %2d voices  RTF %.4f  %s ns/voice/sample  worst block %.3f, 99.9th %.3f of deadline\n",
+                     name, factor, f.voices, f.realTimeFactor, perVoice, f.worstBlockShare, f.p999BlockShare);
         std::fflush (stdout);
     }
 
@@ -213,6 +225,8 @@ int main (int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::max (0.5, std::atof (argv[1])) : 10.0;
     const juce::String only = argc > 2 ? juce::String (argv[2]) : juce::String ("abcd");
+    const juce::String factors = argc > 3 ? juce::String (argv[3]) : juce::String ("124");
+    auto wanted = [&] (int factor) { return factors.containsChar ((juce::juce_wchar) ('0' + factor)); };
 
     const bench::ScopedTemporaryHome home;
 
@@ -220,13 +234,16 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juce;
         if (only.containsChar ('a'))
             for (int factor : { 1, 2, 4 })
-                heldNotes ("(a) 16 notes", factor, false, 16, seconds);
+                if (wanted (factor))
+                    heldNotes ("(a) 16 notes", factor, false, 16, seconds);
         if (only.containsChar ('b'))
             for (int factor : { 1, 2, 4 })
-                heldNotes ("(b) 16 notes, unison", factor, true, 16, seconds);
+                if (wanted (factor))
+                    heldNotes ("(b) 16 notes, unison", factor, true, 16, seconds);
         if (only.containsChar ('c'))
             for (int factor : { 1, 4 })
-                heldNotes ("(c) one note", factor, false, 1, seconds);
+                if (wanted (factor))
+                    heldNotes ("(c) one note", factor, false, 1, seconds);
         if (only.containsChar ('d'))
             idleAfterNotes (1, seconds);
     }
