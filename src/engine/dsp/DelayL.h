@@ -65,6 +65,13 @@ public:
 
     FrameBuffer& process (FrameBuffer& frames, uint32_t channel) override;
 
+    // The glide lands on the target at once.
+    void settle() noexcept
+    {
+        smoother.setCurrent (targetDelay);
+        setDelay (targetDelay);
+    }
+
     // A step of a line that holds only zeros, fed a zero: the positions and
     // the delay move on as in process, the ring is left alone.
     void advanceSilent() noexcept

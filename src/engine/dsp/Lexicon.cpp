@@ -202,6 +202,7 @@ void Lexicon::restart() noexcept
     clearTail();
     quietSteps = 0;
     silentSteps = 0;
+    asleep = false;
 
     // As a new plate, the lines take this rate's lengths at once.
     setup (dividedRate());
@@ -254,60 +255,55 @@ void Lexicon::updateSilenceLength() noexcept
     silenceLength = longest + 2;
 }
 
-// After a step: the inputs, every line's output and every filter state are
-// zero, so everything this step wrote was zero (given the step before was
-// such a step too).
-bool Lexicon::heldOnlyZeros (double inL, double inR) const noexcept
+// After a step: the inputs are zero and every line's output and every
+// filter state lies below the sleep level.
+bool Lexicon::heldNothingAudible (double inL, double inR) const noexcept
 {
     if (inL != 0.0 || inR != 0.0)
         return false;
     for (const auto* f : { &highCutL, &highCutR, &dampingFilters[0], &dampingFilters[1], &noiseFilter })
-        if (f->state != 0.0f)
+        if (std::abs (f->state) >= (float) sleepLevel)
             return false;
-    if (lowCutL.state != 0.0f || lowCutR.state != 0.0f)
+    if (std::abs (lowCutL.state) >= (float) sleepLevel || std::abs (lowCutR.state) >= (float) sleepLevel)
         return false;
     for (const auto* line : everyLine)
-        if (line->getLastOutput() != 0.0)
+        if (std::abs (line->getLastOutput()) >= sleepLevel)
             return false;
     return true;
 }
 
-// Every ring and filter state is zero and so is the input: every signal
-// inside is a zero, the taps sum to +0, and only what keeps a state of its
-// own moves on (glides, dither, modulators, line positions).
-double Lexicon::processSilence (double inL, double inR) noexcept
+// Whatever changed while asleep (rate, size, tone) is taken at once: the
+// lines are empty, nothing would be heard of a glide.
+void Lexicon::wake() noexcept
 {
-    ++silentSteps;
-    glideCoefficients();
-    decaySmoother.next (decay);
-    inL = addDither (inL);
-
-    for (auto* line : { &preDelayL, &preDelayR })
-        line->advanceSilent();
-    for (auto* group : { &inputL, &inputR })
-        for (auto& line : *group)
-            line.advanceSilent();
-
-    // The tank's modulators by all-pass line, as in the full step.
-    SineWave* const modulators[4] = { &lfo1, &lfo3, &lfo2, &lfo4 };
-    for (size_t i = 0; i < 4; ++i)
-    {
-        tankAllpass[i].setTargetDelay ((double) (float) (modulators[i]->process() * excursion) + centres[i]);
-        tankAllpass[i].advanceSilent();
-        tankDelay[i].advanceSilent();
-    }
-
-    const double wet = (double) 0.0f;
-    const double dry = (float) (1.0 - effectMix);
-    lastOutput[0] = wet * effectMix + dry * inL;
-    lastOutput[1] = wet * effectMix + dry * inR;
-    return lastOutput[0];
+    asleep = false;
+    quietSteps = 0;
+    for (auto* line : everyLine)
+        line->settle();
+    decaySmoother.setCurrent (decay);
+    highCutSmoother.setCurrent (highCut);
+    lowCutSmoother.setCurrent (lowCut);
 }
 
 double Lexicon::process (double inL, double inR, bool stereo) noexcept
 {
-    if (stereo && skipSilence && quietSteps >= silenceLength && inL == 0.0 && inR == 0.0)
-        return processSilence (inL, inR);
+    if (asleep)
+    {
+        if (inL == 0.0 && inR == 0.0)
+        {
+            ++silentSteps;
+            return 0.0;
+        }
+        wake();
+    }
+    else if (stereo && skipSilence && quietSteps >= silenceLength && inL == 0.0 && inR == 0.0)
+    {
+        // What is left lies below the sleep level: cut it and sleep.
+        clearTail();
+        asleep = true;
+        ++silentSteps;
+        return 0.0;
+    }
 
     // 1. Parameter glide.
     glideCoefficients();
@@ -366,7 +362,7 @@ double Lexicon::process (double inL, double inR, bool stereo) noexcept
     lastOutput[1] = outR;
 
     // A mono step leaves the right lines as they were.
-    if (stereo && heldOnlyZeros (inL, inR))
+    if (stereo && heldNothingAudible (inL, inR))
         quietSteps = std::min (quietSteps + 1, silenceLength);
     else
         quietSteps = 0;

@@ -72,11 +72,16 @@ public:
     // of the rates it ran at before carries over. Allocates nothing.
     void restart() noexcept;
 
-    // A plate whose every line was fed only zeros for longer than it is
-    // long holds nothing: a zero input then takes a short step with the same
-    // output. Off, every step runs in full (for the tests that compare both).
+    // A plate fed only zeros for longer than its longest line while every
+    // line and filter state stayed below -150 dBFS holds nothing audible: it
+    // clears its tail and sleeps. Asleep, a zero input takes no work at all
+    // (the modulators, glides and dither wait where they are); the first
+    // sound wakes it. Off, every step runs in full (for the tests that
+    // compare both).
+    static constexpr double sleepLevel = 3.1622776601683795e-08;
     bool skipSilence = true;
-    long long silentSteps = 0;
+    long long silentSteps = 0;   // steps taken asleep
+    bool isAsleep() const noexcept { return asleep; }
 
 private:
     double allpass (DelayL& line, double coefficient, double x) noexcept
@@ -93,8 +98,8 @@ private:
 
     void glideCoefficients() noexcept;
     double addDither (double inL) noexcept;
-    double processSilence (double inL, double inR) noexcept;
-    bool heldOnlyZeros (double inL, double inR) const noexcept;
+    bool heldNothingAudible (double inL, double inR) const noexcept;
+    void wake() noexcept;
     void updateSilenceLength() noexcept;
 
     double scale = 1.0;
@@ -124,9 +129,11 @@ private:
     ParamSmoother highCutSmoother, lowCutSmoother;
     double lastLowL = -1.0, lastLowR = -1.0, lastHighL = -1.0, lastHighR = -1.0;
 
-    // Steps in a row that wrote only zeros, and how many make the longest
-    // ring all zeros.
+    // Steps in a row whose input was zero and whose lines and filters held
+    // nothing above the sleep level, and how many of them pass through the
+    // longest ring.
     size_t quietSteps = 0;
     size_t silenceLength = 0;
+    bool asleep = false;
 };
 } // namespace stk

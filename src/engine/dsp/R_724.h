@@ -32,6 +32,9 @@ public:
     float getAmount() const noexcept { return amount; }
     stk::Lexicon& getPlate() noexcept { return plate; }
 
+    // Asleep, a block of zeros comes out as zeros with nothing to do.
+    bool isAsleep() const noexcept { return plate.isAsleep() && drive.passesSilenceUnchanged(); }
+
 private:
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     stk::Lexicon plate;

@@ -36,6 +36,13 @@ public:
     }
 
     bool isActive() const noexcept { return active; }
+
+    // A zero input gives a zero output and moves no state: bypassed, or the
+    // soft clip at a settled amount.
+    bool passesSilenceUnchanged() const noexcept
+    {
+        return ! active || (! sineFoldSelected && ! amountSmoothers[0].isSmoothing() && ! amountSmoothers[1].isSmoothing());
+    }
     float getAmount() const noexcept { return amount; }
     double getCurrentAmount (int32_t channel) const noexcept { return amountSmoothers[(size_t) channel].getCurrentValue(); }
 

@@ -54,6 +54,22 @@ void ReverbPart::restart() noexcept
     plate.restart();
 }
 
+// A sleeping plate behind settled saturators turns a block of zeros into the
+// same zeros.
+bool ReverbPart::isSilentBlockUnchanged (double* const* data, int channels, int n) const noexcept
+{
+    if (channels > 2 || ! plate.isAsleep())
+        return false;
+    for (const auto& s : saturators)
+        if (! s.passesSilenceUnchanged())
+            return false;
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < n; ++i)
+            if (data[ch][i] != 0.0)
+                return false;
+    return true;
+}
+
 void ReverbPart::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     applyAmount();
@@ -67,6 +83,9 @@ void ReverbPart::process (juce::AudioBuffer<double>& buffer) noexcept
     double* data[maxChannels] {};
     for (int ch = 0; ch < channels; ++ch)
         data[ch] = buffer.getWritePointer (ch);
+
+    if (isSilentBlockUnchanged (data, channels, n))
+        return;
 
     const double down = (double) 0.0630957f, up = (double) 15.848932f, makeUp = (double) 1.1885022f;
     const bool mixPlate = amount > 0.0f;

@@ -38,6 +38,7 @@ public:
 
 private:
     void applyAmount() noexcept;
+    bool isSilentBlockUnchanged (double* const* data, int channels, int n) const noexcept;
 
     stk::DSPContext context;
     float saturatorCutoff = 15.0f;

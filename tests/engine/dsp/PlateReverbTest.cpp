@@ -286,18 +286,22 @@ TEST (PlateReverb, LinesAreSizedOnceForTheLargestRate)
     EXPECT_GE ((double) lexicon.getTankAllpass (3).getMaximumDelay(), lexicon.getScale() * (2656.0 + 8.0));
 }
 
-TEST (PlateReverb, SilentPlateTakesShortStepsWithTheSameOutput)
+TEST (PlateReverb, SilentPlateSleepsAndWakesToTheSameSound)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    // Sound, silence until the plate holds nothing, settings changed while
-    // it is silent, sound again: the plate that takes the short steps gives
-    // every sample of the one that never does.
+    // Sound, silence until the plate sleeps, settings changed while it
+    // sleeps, sound again, against a plate that never sleeps: the same
+    // output until it sleeps, nothing above -140 dBFS cut from the tail, and
+    // the same sound after it wakes (its modulators waited, so not the same
+    // samples).
     struct Case { double rate; float amount; int32_t size; int channels; };
-    for (const auto c : { Case { 48000.0, 0.0f, 0, 2 }, Case { 48000.0, 0.0f, 1, 2 }, Case { 48000.0, 0.0f, 2, 1 } })
+    for (const auto c : { Case { 48000.0, 0.0f, 0, 2 }, Case { 48000.0, 0.0f, 1, 2 }, Case { 48000.0, 0.0f, 2, 1 },
+                          Case { 192000.0, 0.0f, 1, 2 } })
     {
-        Plate shortSteps (c.rate, c.amount), fullSteps (c.rate, c.amount);
-        fullSteps.lexicon().skipSilence = false;
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, size " + juce::String (c.size) + ", " + juce::String (c.channels) + " channels");
+        Plate sleeping (c.rate, c.amount), awake (c.rate, c.amount);
+        awake.lexicon().skipSilence = false;
 
         juce::Random random (11);
         std::vector<double> burst ((size_t) (0.2 * c.rate));
@@ -308,34 +312,49 @@ TEST (PlateReverb, SilentPlateTakesShortStepsWithTheSameOutput)
         std::vector<double> a, b;
         auto both = [&] (const std::vector<double>& in)
         {
-            const auto x = shortSteps.run (in, nullptr, nullptr, c.channels);
-            const auto y = fullSteps.run (in, nullptr, nullptr, c.channels);
+            const auto x = sleeping.run (in, nullptr, nullptr, c.channels);
+            const auto y = awake.run (in, nullptr, nullptr, c.channels);
             a.insert (a.end(), x.begin(), x.end());
             b.insert (b.end(), y.begin(), y.end());
         };
         auto resize = [&] (int32_t mode)
         {
-            shortSteps.unit.getReverbPart()->getPlate().setSize (mode);
-            fullSteps.unit.getReverbPart()->getPlate().setSize (mode);
+            sleeping.unit.getReverbPart()->getPlate().setSize (mode);
+            awake.unit.getReverbPart()->getPlate().setSize (mode);
         };
 
         resize (c.size);
         both (burst);
-        for (int i = 0; i < 600 && shortSteps.lexicon().silentSteps == 0; ++i)
+        int chunks = 0;
+        for (; chunks < 120 && ! sleeping.lexicon().isAsleep(); ++chunks)
             both (quiet);
-        ASSERT_GT (shortSteps.lexicon().silentSteps, 0) << c.rate << " " << c.amount;
+        ASSERT_TRUE (sleeping.lexicon().isAsleep());
+        EXPECT_LE (chunks * 0.5, 20.0);   // asleep within seconds of the last sound
+        both (quiet);
+        EXPECT_GT (sleeping.lexicon().silentSteps, 0);
+
+        const size_t asleepFrom = a.size() - (size_t) sleeping.lexicon().silentSteps;
+        ASSERT_EQ (a.size(), b.size());
+        EXPECT_EQ (std::memcmp (a.data(), b.data(), asleepFrom * sizeof (double)), 0);
+        double cut = 0.0;
+        for (size_t i = asleepFrom; i < a.size(); ++i)
+            cut = std::max (cut, std::abs (a[i] - b[i]));
+        EXPECT_LT (cut, 1.0e-7);
 
         resize ((c.size + 1) % 3);
-        shortSteps.unit.setParameter (c.amount + 30.0f);
-        fullSteps.unit.setParameter (c.amount + 30.0f);
+        sleeping.unit.setParameter (c.amount + 30.0f);
+        awake.unit.setParameter (c.amount + 30.0f);
         both (quiet);
+        const size_t woken = a.size();
         both (burst);
         both (quiet);
 
-        EXPECT_EQ (fullSteps.lexicon().silentSteps, 0);
-        ASSERT_EQ (a.size(), b.size());
-        EXPECT_EQ (std::memcmp (a.data(), b.data(), a.size() * sizeof (double)), 0) << c.rate << " " << c.amount;
+        EXPECT_FALSE (sleeping.lexicon().isAsleep());
+        const size_t n = a.size() - woken;
+        const double level = rms (a.data() + woken, n), expected = rms (b.data() + woken, n);
+        EXPECT_NEAR (toDb (level / expected), 0.0, 0.25);
         EXPECT_GT (peakAbs (a.data() + a.size() - quiet.size(), quiet.size()), 1e-4);
+        EXPECT_EQ (awake.lexicon().silentSteps, 0);
     }
 }
 
