@@ -52,11 +52,13 @@ namespace
 
     // Recorded again when the noise filters took the state-variable form
     // (the noise plays at -14 dB here); the same workloads without the noise
-    // kept the sums they had before, see below.
+    // kept the sums they had before, see below. The unison sums were recorded
+    // again when voice 0 began to stop while idle like every other voice (a
+    // unison pair starts it later, from its reset state).
     const WorkloadCase workloads[] = {
         { "poly at 1x", 1, {}, 48000, 0xbf8ab791bd8ce390ull },
         { "poly at 4x", 4, {}, 24000, 0x234dcf6154ad0959ull },
-        { "unison at 2x", 2, { true, false }, 24000, 0xb7eb5f73bea29181ull },
+        { "unison at 2x", 2, { true, false }, 24000, 0x18f8d9b6fba60b9eull },
         { "silence and back at 1x", 1, {}, 120000, 0x385d0bb5b1568ee0ull, 200, 800 },
         { "LFO1 into LFO2's depth at 1x", 1, { false, true }, 24000, 0xcd13da6a282c213aull },
         { "serial filters, VCF2 following, LFO2 mono at 2x", 2, { false, false, true }, 24000, 0xd95bd686476245d1ull },
@@ -68,7 +70,7 @@ namespace
     const WorkloadCase withoutNoise[] = {
         { "poly at 1x", 1, { false, false, false, false }, 48000, 0x877db684567b23dcull },
         { "poly at 4x", 4, { false, false, false, false }, 24000, 0x9d01426bf5455d75ull },
-        { "unison at 2x", 2, { true, false, false, false }, 24000, 0x054bc69e6d94235full },
+        { "unison at 2x", 2, { true, false, false, false }, 24000, 0xb40142cd92fdfaa7ull },
         { "silence and back at 1x", 1, { false, false, false, false }, 120000, 0xd71aac29918949b8ull, 200, 800 },
         { "LFO1 into LFO2's depth at 1x", 1, { false, true, false, false }, 24000, 0x157f2e6c668ab448ull },
         { "serial filters, VCF2 following, LFO2 mono at 2x", 2, { false, false, true, false }, 24000, 0x91fc5aa0b625abecull },

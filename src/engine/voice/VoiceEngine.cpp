@@ -661,13 +661,16 @@ void VoiceEngine::renderInternalBlock (double* left, double* right, const Displa
     drainNoteRing();
     synth->beginBlock();
 
-    // Idle voices (voice 0 never is) switch their oscillators and filters
-    // off, so those do no work.
+    // Idle voices switch their oscillators and filters off, so those do no
+    // work; with the next note they start again from their reset state.
+    // Voice 0's noise runs on: the voices draw their noise from one shared
+    // sequence in turn, and voice 0's share keeps every voice's draws where
+    // they are.
     for (int32_t v = 0; v < voiceCount; ++v)
     {
         synth->updateVoiceState (v);
-        const int32_t on = (synth->isVoiceSounding (v) == 0 && v != 0) ? 0 : 1;
-        synth->setVoiceEnabled (v, on);
+        const int32_t on = synth->isVoiceSounding (v) == 0 ? 0 : 1;
+        synth->setVoiceEnabled (v, v == 0 ? 1 : on);
         for (auto* bank : { &vco1, &vco2, &vco3 })
             (*bank)[(size_t) v]->setActive (on);
         vcf1[(size_t) v]->setActive (on);

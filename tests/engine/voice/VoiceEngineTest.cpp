@@ -537,7 +537,7 @@ TEST (VoiceEnginePatch, IdleVoicesSwitchTheirOscillatorsAndFiltersOff)
             for (int f = 0; f < 2; ++f)
                 active += engine->getFilter (f, v).isActive() ? 1 : 0;
 
-            const bool sounding = v == 0 || engine->getSynth().isVoiceSounding (v) != 0;
+            const bool sounding = engine->getSynth().isVoiceSounding (v) != 0;
             EXPECT_EQ (active, sounding ? 5 : 0) << "voice " << v;
             running += active == 5 ? 1 : 0;
         }
@@ -545,7 +545,7 @@ TEST (VoiceEnginePatch, IdleVoicesSwitchTheirOscillatorsAndFiltersOff)
     };
 
     renderSamples (*engine, 512);
-    EXPECT_EQ (runningVoices(), 1) << "voice 0 always runs";
+    EXPECT_EQ (runningVoices(), 0) << "voice 0 is no exception";
 
     for (int note : { 60, 64, 67, 72 })
         send (*engine, noteOn (note));
@@ -554,7 +554,7 @@ TEST (VoiceEnginePatch, IdleVoicesSwitchTheirOscillatorsAndFiltersOff)
 
     send (*engine, controller (123, 0));
     renderSamples (*engine, 10 * 48000);
-    EXPECT_EQ (runningVoices(), 1);
+    EXPECT_EQ (runningVoices(), 0);
 }
 
 TEST (VoiceEnginePatch, Vco2RetriggerRestartsEveryVco2AtEachNoteOn)
