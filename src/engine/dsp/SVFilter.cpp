@@ -1,5 +1,4 @@
 #include "SVFilter.h"
-
 SVFilter::SVFilter (stk::DSPContext* c) noexcept : VCFilter (c), cutoff (0.49 * rate()) {}
 
 void SVFilter::reset()
@@ -17,7 +16,7 @@ void SVFilter::updateCoefficients (double cutoffHz, double resonance, double r) 
     ++coefficientUpdates;
 
     cutoff = clampCutoff (cutoffHz, 20.0, 0.49 * r);
-    g = std::tan (cutoff * pi / r);
+    g = prewarpTan (cutoff * pi / r);
     k = 2.0 - 2.0 * finiteOr (resonance, 0.0);
 
     // At the lowest damping (resonance 2) and a quarter of the rate the

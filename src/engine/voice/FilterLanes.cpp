@@ -1,4 +1,5 @@
 #include "FilterLanes.h"
+#include "engine/dsp/FastMath.h"
 #include "engine/dsp/FilterBlock.h"
 
 #include <algorithm>
@@ -185,8 +186,7 @@ struct FilterLanes::Packed
             cutoffTarget[l] = f.filterBlock->cutoff;
             resonanceTarget[l] = f.filterBlock->resonance;
         }
-        // The groups' controls, every lane's tan, then the groups' steps: the
-        // library calls run in one loop, not between packed steps.
+        // The groups' controls, every lane's tan, then the groups' steps.
         uint32_t updating = 0;
         for (int32_t g = 0; g < groups; ++g)
             updating |= (uint32_t) beginGroup (g * width) << (g * width);
@@ -196,7 +196,7 @@ struct FilterLanes::Packed
             if ((updating & (1u << l)) != 0)
             {
                 limitedCutoff[l] = SVFilter::clampCutoff (cutoff[l], 20.0, 0.49 * rate[l]);
-                warp[l] = std::tan (limitedCutoff[l] * pi / rate[l]);
+                warp[l] = prewarpTan (limitedCutoff[l] * pi / rate[l]);
                 ++updates[l];
             }
         for (int32_t g = 0; g < groups; ++g)
