@@ -390,8 +390,12 @@ TEST_F (VoiceEngineSetters, Vcf2FollowTakesItsReferenceOnlyWhenItSwitchesOn)
     engine->setFilterInputRouting (1, 1);
     send (0x90, 60, 100);
     render (4800);
-    const auto& first = engine->getFilter (0, 0);
-    const auto& second = engine->getFilter (1, 0);
+    int voice = 0;
+    while (voice < 15 && engine->getSynth().isVoiceSounding (voice) == 0)
+        ++voice;
+    ASSERT_NE (engine->getSynth().isVoiceSounding (voice), 0);
+    const auto& first = engine->getFilter (0, voice);
+    const auto& second = engine->getFilter (1, voice);
     EXPECT_TRUE (second.isExternalCutoff());
     EXPECT_NEAR (second.getCurrentCutoff(), first.getCutoffAt (0) - 1200.0 + 300.0, 1.0);
 }
