@@ -29,18 +29,3 @@ inline double prewarpTan (double x) noexcept
     const double d = 34459425.0 + y * (-16216200.0 + y * (945945.0 + y * (-13860.0 + y * 45.0)));
     return x * n / d;
 }
-
-// 2^t in float for |t| < 126, within 1e-7 relative error (a few ulps from
-// the library's): a degree-6 polynomial through Chebyshev nodes on the
-// fraction, the integer part put into the exponent; integer t give exact
-// powers of two. Elsewhere, and for NaN, the library.
-inline float fastExp2 (double t) noexcept
-{
-    if (! (std::abs (t) < 126.0))
-        return (float) std::exp2 (t);
-    const double whole = std::floor (t);
-    const float f = (float) (t - whole);
-    const float p = 1.0f + f * (0.693146944f + f * (0.240230456f + f * (0.0554806292f + f * (0.00968418643f
-                  + f * (0.00123913318f + f * 0.000218657849f)))));
-    return std::ldexp (p, (int) whole);
-}

@@ -1,7 +1,6 @@
 #include "VoiceFilter.h"
 
 #include "FilterLanes.h"
-#include "engine/dsp/FastMath.h"
 #include "engine/dsp/FilterPart.h"
 
 #include <algorithm>
@@ -11,10 +10,6 @@
 namespace
 {
     constexpr float semitone = 1.0594631f;
-    const double log2Semitone = std::log2 ((double) semitone);
-
-    // semitone^m, as the library's powf within a few ulps.
-    float semitonePower (float m) noexcept { return fastExp2 ((double) m * log2Semitone); }
 
     float flushTiny (float x) noexcept { return std::abs (x) < 1e-37f ? 0.0f : x; }
 
@@ -254,7 +249,7 @@ void VoiceFilter::applyControls (int32_t i) noexcept
     if (! (cutoffMod[n] == cutoffFactorArgument))
     {
         cutoffFactorArgument = cutoffMod[n];
-        cutoffFactor = semitonePower (cutoffFactorArgument);
+        cutoffFactor = std::pow (semitone, cutoffFactorArgument);
     }
     const float k = cutoffFactor;
     float c;
@@ -302,7 +297,7 @@ bool VoiceFilter::beginProcess() noexcept
     {
         if (externalCutoff == 0)
             for (size_t i = 0; i < n; ++i)
-                cutoffBuffer[i] = clampSafe ((double) (semitonePower (cutoffMod[i]) * smoothedCutoff), 5.0, 20000.0);
+                cutoffBuffer[i] = clampSafe ((double) (std::pow (semitone, cutoffMod[i]) * smoothedCutoff), 5.0, 20000.0);
 
         if (outputDirty != 0)
         {
