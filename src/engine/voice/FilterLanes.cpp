@@ -61,14 +61,19 @@ struct FilterLanes::Packed
     alignas (16) float resonanceState[maxLanes], resonanceCoefficient[maxLanes];
     alignas (16) float dcState[maxLanes], dcCoefficient[maxLanes], inputGain[maxLanes];
     alignas (16) float gain[maxLanes], gainTarget[maxLanes], gainSmooth[maxLanes];
-    alignas (16) float cutoffTarget[maxLanes], resonanceTarget[maxLanes], input[maxLanes], output[maxLanes];
+    // The block's per-sample inputs, control targets and outputs, sample-major.
+    static constexpr int32_t maxLength = VoiceFilter::maxBlockSize;
+    alignas (16) float input[maxLength][maxLanes], output[maxLength][maxLanes];
+    alignas (16) float cutoffTarget[maxLength][maxLanes], resonanceTarget[maxLength][maxLanes];
+    int32_t length = 0;
     VoiceFilter* lane[maxLanes];
     int32_t updates[maxLanes];
     int32_t count = 0, groups = 0;
 
-    void begin (VoiceFilter* const* filters, int32_t n) noexcept
+    void begin (VoiceFilter* const* filters, int32_t n, int32_t samples) noexcept
     {
         count = n;
+        length = samples;
         groups = (n + width - 1) / width;
         for (int32_t l = 0; l < groups * width; ++l)
         {
@@ -90,7 +95,7 @@ struct FilterLanes::Packed
             cutoffState[l] = cutoffCoefficient[l] = resonanceState[l] = resonanceCoefficient[l] = 0.0f;
             dcState[l] = dcCoefficient[l] = 0.0f;
             inputGain[l] = gain[l] = gainTarget[l] = 1.0f;
-            gainSmooth[l] = cutoffTarget[l] = resonanceTarget[l] = input[l] = 0.0f;
+            gainSmooth[l] = 0.0f;
         }
     }
 
@@ -173,36 +178,79 @@ struct FilterLanes::Packed
         }
     }
 
-    // VoiceFilter::processSample on every lane: VoiceFilter::prepareSample on
-    // the lane's own filter, then the packed steps below.
-    void step (int32_t i) noexcept
+    // The controls of every sample (VoiceFilter::prepareControls on each
+    // lane's own filter) and the inputs, lane by lane: they depend on nothing
+    // the filter computes. Padding lanes take zeros.
+    void gatherControls() noexcept
     {
-        const auto n = (size_t) i;
-        for (int32_t l = 0; l < count; ++l)
+        for (int32_t l = 0; l < groups * width; ++l)
         {
-            auto& f = *lane[l];
-            f.prepareSample (i);
-            input[l] = f.outBuffer[n];
-            cutoffTarget[l] = f.filterBlock->cutoff;
-            resonanceTarget[l] = f.filterBlock->resonance;
-        }
-        // The groups' controls, every lane's tan, then the groups' steps.
-        uint32_t updating = 0;
-        for (int32_t g = 0; g < groups; ++g)
-            updating |= (uint32_t) beginGroup (g * width) << (g * width);
-        // SVFilter::updateCoefficients: the clamped cutoff and its tan.
-        constexpr double pi = 3.141592653589793;
-        for (int32_t l = 0; updating >> l != 0; ++l)
-            if ((updating & (1u << l)) != 0)
+            if (l >= count)
             {
-                limitedCutoff[l] = SVFilter::clampCutoff (cutoff[l], 20.0, 0.49 * rate[l]);
-                warp[l] = prewarpTan (limitedCutoff[l] * pi / rate[l]);
-                ++updates[l];
+                for (int32_t i = 0; i < length; ++i)
+                    input[i][l] = cutoffTarget[i][l] = resonanceTarget[i][l] = 0.0f;
+                continue;
             }
-        for (int32_t g = 0; g < groups; ++g)
-            stepGroup (g * width, (int) (updating >> (g * width)) & 0xf);
+            auto& f = *lane[l];
+            float cutoffs[maxLength], resonances[maxLength];
+            f.prepareControls (cutoffs, resonances);
+            for (int32_t i = 0; i < length; ++i)
+            {
+                input[i][l] = f.outBuffer[(size_t) i];
+                cutoffTarget[i][l] = cutoffs[i];
+                resonanceTarget[i][l] = resonances[i];
+            }
+        }
+    }
+
+    void scatterOutputs() noexcept
+    {
         for (int32_t l = 0; l < count; ++l)
-            lane[l]->outBuffer[n] = output[l];
+            for (int32_t i = 0; i < length; ++i)
+                lane[l]->outBuffer[(size_t) i] = output[i][l];
+    }
+
+    // The block's samples: VoiceFilter::processSample on every lane. The
+    // groups take each sample in turn, so their recurrences overlap.
+    __attribute__ ((target ("avx"))) void runSamples() noexcept
+    {
+        for (int32_t i = 0; i < length; ++i)
+            for (int32_t o = 0; o < groups * width; o += width)
+            {
+                const int updating = beginGroup (o, i);
+                if (updating != 0)
+                    prewarp (o, updating);
+                stepGroup (o, i, updating);
+            }
+    }
+
+    // SVFilter::updateCoefficients' start on the updating lanes: the clamped
+    // cutoff and its tan (prewarpTan's operations, per lane).
+    __attribute__ ((target ("avx"))) void prewarp (int32_t o, int updating) noexcept
+    {
+        const __m256d r = _mm256_load_pd (rate + o);
+        // clampCutoff (c, 20, 0.49 r): max (c, lo) is c > lo ? c : lo (NaN
+        // gives lo), min (c, hi) is c < hi ? c : hi.
+        const __m256d hi = _mm256_mul_pd (_mm256_set1_pd (0.49), r);
+        const __m256d c = _mm256_min_pd (_mm256_max_pd (_mm256_load_pd (cutoff + o), _mm256_set1_pd (20.0)), hi);
+        const __m256d x = _mm256_div_pd (_mm256_mul_pd (c, _mm256_set1_pd (3.141592653589793)), r);
+        const __m256d y = _mm256_mul_pd (x, x);
+        const __m256d n = horner (34459425.0, y, horner (-4729725.0, y, horner (135135.0, y,
+                                  _mm256_add_pd (_mm256_set1_pd (-990.0), y))));
+        const __m256d d = horner (34459425.0, y, horner (-16216200.0, y, horner (945945.0, y,
+                                  _mm256_add_pd (_mm256_set1_pd (-13860.0), _mm256_mul_pd (y, _mm256_set1_pd (45.0))))));
+        const __m256d g = _mm256_div_pd (_mm256_mul_pd (x, n), d);
+        const __m256d m = mask (updatingLanes + o);
+        blend (limitedCutoff + o, c, m);
+        blend (warp + o, g, m);
+        for (int j = 0; j < width; ++j)
+            updates[o + j] += (updating >> j) & 1;
+    }
+
+    // c + y v.
+    static __attribute__ ((target ("avx"))) inline __m256d horner (double c, __m256d y, __m256d v) noexcept
+    {
+        return _mm256_add_pd (_mm256_set1_pd (c), _mm256_mul_pd (y, v));
     }
 
     static __attribute__ ((target ("avx"))) inline __m256d widen (const float* p) noexcept
@@ -311,19 +359,19 @@ struct FilterLanes::Packed
     // (FilterBlock::processSample, FilterBlock::run, FilterBlock::runModel,
     // SVFilter::isSilentFor and SVFilter::setParams); returns the lanes that
     // update their coefficients.
-    __attribute__ ((target ("avx"))) int beginGroup (int32_t o) noexcept
+    __attribute__ ((target ("avx"))) int beginGroup (int32_t o, int32_t i) noexcept
     {
         const __m256d zero = _mm256_setzero_pd();
         const __m256d infinity = _mm256_set1_pd (std::numeric_limits<double>::infinity());
         const __m256d absolute = _mm256_set1_pd (-0.0);
 
         // FilterBlock::processSample: a non-finite input gives 0.
-        __m256d x = widen (input + o);
+        __m256d x = widen (input[i] + o);
         x = _mm256_and_pd (x, _mm256_cmp_pd (_mm256_andnot_pd (absolute, x), infinity, _CMP_LT_OQ));
 
         // FilterBlock::run: the smoothers (float state, double steps).
-        const __m128 cs = _mm256_cvtpd_ps (onePole (widen (cutoffCoefficient + o), widen (cutoffState + o), widen (cutoffTarget + o)));
-        const __m128 rs = _mm256_cvtpd_ps (onePole (widen (resonanceCoefficient + o), widen (resonanceState + o), widen (resonanceTarget + o)));
+        const __m128 cs = _mm256_cvtpd_ps (onePole (widen (cutoffCoefficient + o), widen (cutoffState + o), widen (cutoffTarget[i] + o)));
+        const __m128 rs = _mm256_cvtpd_ps (onePole (widen (resonanceCoefficient + o), widen (resonanceState + o), widen (resonanceTarget[i] + o)));
         _mm_store_ps (cutoffState + o, cs);
         _mm_store_ps (resonanceState + o, rs);
         const __m256d c = _mm256_cvtps_pd (cs), r = _mm256_cvtps_pd (rs);
@@ -353,7 +401,7 @@ struct FilterLanes::Packed
     // (SVFilter::updateCoefficients, SVFilter::process or processSilence,
     // FilterBlock::runModel's output and restartAfterNonFinite,
     // FilterBlock::processSample and VoiceFilter::processSample's end).
-    __attribute__ ((target ("avx"))) void stepGroup (int32_t o, int update) noexcept
+    __attribute__ ((target ("avx"))) void stepGroup (int32_t o, int32_t i, int update) noexcept
     {
         const int validLanes = (1 << std::min (width, count - o)) - 1;
         const __m256d v = _mm256_load_pd (lastInput + o);
@@ -396,9 +444,16 @@ struct FilterLanes::Packed
             for (int j = 0; j < width; ++j)
                 if ((bad & (1 << j)) != 0)
                 {
+                    // The restart may read the sample's targets.
+                    auto& b = *lane[o + j]->filterBlock;
+                    const float endCutoff = b.cutoff, endResonance = b.resonance;
+                    b.cutoff = cutoffTarget[i][o + j];
+                    b.resonance = resonanceTarget[i][o + j];
                     store (o + j);
-                    ys[j] = lane[o + j]->filterBlock->restartAfterNonFinite();
+                    ys[j] = b.restartAfterNonFinite();
                     load (o + j);
+                    b.cutoff = endCutoff;
+                    b.resonance = endResonance;
                 }
             yf = _mm_load_ps (ys);
         }
@@ -413,7 +468,7 @@ struct FilterLanes::Packed
         const __m128 finite = _mm_cmplt_ps (_mm_andnot_ps (absoluteF, out), infinityF);
         const __m128 lo = _mm_set1_ps (-VoiceFilter::outputLimit), hi = _mm_set1_ps (VoiceFilter::outputLimit);
         out = _mm_max_ps (lo, _mm_min_ps (hi, out));   // as clamp
-        _mm_store_ps (output + o, _mm_and_ps (out, finite));
+        _mm_store_ps (output[i] + o, _mm_and_ps (out, finite));
     }
 };
 #endif
@@ -421,16 +476,18 @@ struct FilterLanes::Packed
 bool FilterLanes::run (VoiceFilter* const* filters, int32_t count, int32_t length) noexcept
 {
 #if VIMBO_PACKED_FILTERS
-    if (! packedPathEnabled.load (std::memory_order_relaxed) || ! cpuHasAvx() || count > Packed::maxLanes)
+    if (! packedPathEnabled.load (std::memory_order_relaxed) || ! cpuHasAvx() || count > Packed::maxLanes
+        || length > Packed::maxLength)
         return false;
     for (int32_t f = 0; f < count; ++f)
         if (filters[f]->filterBlock->current != &filters[f]->filterBlock->stateVariableModel)
             return false;
 
     Packed lanes;
-    lanes.begin (filters, count);
-    for (int32_t i = 0; i < length; ++i)
-        lanes.step (i);
+    lanes.begin (filters, count, length);
+    lanes.gatherControls();
+    lanes.runSamples();
+    lanes.scatterOutputs();
     lanes.end();
     return true;
 #else

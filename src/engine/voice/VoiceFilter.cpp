@@ -10,6 +10,25 @@
 namespace
 {
     constexpr float semitone = 1.0594631f;
+    constexpr float log2Semitone = 0.0833333358f;   // log2 (semitone), rounded to float
+
+    // semitone^m within 3e-7 relative error: 2^t with t's integer part put
+    // into the exponent and a degree-6 polynomial on the fraction; branch
+    // free, so a block of them runs packed. |t| is held below 100 (NaN gives
+    // -100): the cutoff's clamp takes anything beyond.
+    inline float semitonePower (float m) noexcept
+    {
+        float t = m * log2Semitone;
+        t = t > -100.0f ? std::min (t, 100.0f) : -100.0f;
+        const int32_t whole = (int32_t) (t + 128.0f) - 128;
+        const float f = t - (float) whole;
+        const float p = 1.0f + f * (0.693146944f + f * (0.240230456f + f * (0.0554806292f + f * (0.00968418643f
+                      + f * (0.00123913318f + f * 0.000218657849f)))));
+        const int32_t bits = (whole + 127) << 23;
+        float scale;
+        std::memcpy (&scale, &bits, sizeof scale);
+        return p * scale;
+    }
 
     float flushTiny (float x) noexcept { return std::abs (x) < 1e-37f ? 0.0f : x; }
 
@@ -330,10 +349,42 @@ bool VoiceFilter::beginProcess() noexcept
     return true;
 }
 
-inline void VoiceFilter::processSample (int32_t i) noexcept
+void VoiceFilter::prepareControls (float* cutoffs, float* resonances) noexcept
+{
+    const auto n = (size_t) blockSize;
+    if (externalCutoff != 0 || cutoffModPerSample == 0)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            prepareSample ((int32_t) i);
+            cutoffs[i] = filterBlock->getCutoff();
+            resonances[i] = filterBlock->getResonance();
+        }
+        return;
+    }
+
+    // A cutoff source read per sample: every sample's controls, packed.
+    const float base = smoothedCutoff, resonanceBase = smoothedResonance;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float c = semitonePower (cutoffMod[i]) * base;
+        cutoffBuffer[i] = c;
+        cutoffs[i] = clampSafe (c, 1.0f, 20000.0f);
+        resonances[i] = clampSafe (2.0f * resonanceMod[i] + resonanceBase, 0.5f, 2.0f);
+    }
+    cutoffFactorArgument = cutoffMod[n - 1];
+    cutoffFactor = semitonePower (cutoffFactorArgument);
+    currentCutoff = cutoffs[n - 1];
+    currentResonance = resonances[n - 1];
+    filterBlock->setCutoff (currentCutoff);
+    filterBlock->setResonance (currentResonance);
+}
+
+inline void VoiceFilter::processSample (int32_t i, float sampleCutoff, float sampleResonance) noexcept
 {
     const auto k = (size_t) i;
-    prepareSample (i);
+    filterBlock->setCutoff (sampleCutoff);
+    filterBlock->setResonance (sampleResonance);
 
     smoothedGain += (gainTarget - smoothedGain) * gainSmooth;
     double x = outBuffer[k];
@@ -344,9 +395,12 @@ inline void VoiceFilter::processSample (int32_t i) noexcept
 
 void VoiceFilter::process()
 {
-    if (beginProcess())
-        for (int32_t i = 0; i < blockSize; ++i)
-            processSample (i);
+    if (! beginProcess())
+        return;
+    float cutoffs[maxBlockSize], resonances[maxBlockSize];
+    prepareControls (cutoffs, resonances);
+    for (int32_t i = 0; i < blockSize; ++i)
+        processSample (i, cutoffs[i], resonances[i]);
 }
 
 void VoiceFilter::setPackedPathEnabled (bool on) noexcept { FilterLanes::setEnabled (on); }
@@ -363,8 +417,10 @@ void VoiceFilter::processBatch (VoiceFilter* const* filters, int32_t count) noex
         {
             if (n == maxBatch || (n > 0 && filters[f]->blockSize != running[0]->blockSize))
             {
+                float cutoffs[maxBlockSize], resonances[maxBlockSize];
+                filters[f]->prepareControls (cutoffs, resonances);
                 for (int32_t i = 0; i < filters[f]->blockSize; ++i)
-                    filters[f]->processSample (i);
+                    filters[f]->processSample (i, cutoffs[i], resonances[i]);
                 continue;
             }
             running[n++] = filters[f];
@@ -377,7 +433,10 @@ void VoiceFilter::processBatch (VoiceFilter* const* filters, int32_t count) noex
     if (n >= FilterLanes::minCount && FilterLanes::run (running, n, length))
         return;
 
+    float cutoffs[maxBatch][maxBlockSize], resonances[maxBatch][maxBlockSize];
+    for (int32_t f = 0; f < n; ++f)
+        running[f]->prepareControls (cutoffs[f], resonances[f]);
     for (int32_t i = 0; i < length; ++i)
         for (int32_t f = 0; f < n; ++f)
-            running[f]->processSample (i);
+            running[f]->processSample (i, cutoffs[f][i], resonances[f][i]);
 }

@@ -98,8 +98,11 @@ private:
     // process() in two halves: the block's preparation (false when no
     // sample loop follows) and one sample of the loop.
     bool beginProcess() noexcept;
-    void processSample (int32_t i) noexcept;
-    // The sample's cutoff and resonance (the start of processSample).
+    // The block's cutoff and resonance targets, sample by sample (they
+    // depend on the controls alone); the filter block is left at the last.
+    void prepareControls (float* cutoffs, float* resonances) noexcept;
+    void processSample (int32_t i, float sampleCutoff, float sampleResonance) noexcept;
+    // The sample's cutoff and resonance, one at a time.
     void prepareSample (int32_t i) noexcept;
     void primeAmounts() noexcept;
 
@@ -138,7 +141,6 @@ private:
     R_618B::FilterBlock* filterBlock;   // the unit's, called directly on the sample path
 };
 
-// Inline: the packed path (FilterLanes) calls it per sample too.
 inline void VoiceFilter::prepareSample (int32_t i) noexcept
 {
     const auto k = (size_t) i;
