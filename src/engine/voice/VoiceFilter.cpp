@@ -6,28 +6,36 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace
 {
     constexpr float semitone = 1.0594631f;
     constexpr float log2Semitone = 0.0833333358f;   // log2 (semitone), rounded to float
 
-    // semitone^m within 3e-7 relative error: 2^t with t's integer part put
-    // into the exponent and a degree-6 polynomial on the fraction; branch
-    // free, so a block of them runs packed. |t| is held below 100 (NaN gives
-    // -100): the cutoff's clamp takes anything beyond.
-    inline float semitonePower (float m) noexcept
+    // semitone^m within 3e-7 relative error, four at a time: 2^t with t's
+    // integer part put into the exponent and a degree-6 polynomial on the
+    // fraction. |t| is held below 100 (NaN gives -100): the cutoff's clamp
+    // takes anything beyond.
+    inline __m128 semitonePower (__m128 m) noexcept
     {
-        float t = m * log2Semitone;
-        t = t > -100.0f ? std::min (t, 100.0f) : -100.0f;
-        const int32_t whole = (int32_t) (t + 128.0f) - 128;
-        const float f = t - (float) whole;
-        const float p = 1.0f + f * (0.693146944f + f * (0.240230456f + f * (0.0554806292f + f * (0.00968418643f
-                      + f * (0.00123913318f + f * 0.000218657849f)))));
-        const int32_t bits = (whole + 127) << 23;
-        float scale;
-        std::memcpy (&scale, &bits, sizeof scale);
-        return p * scale;
+        __m128 t = _mm_mul_ps (m, _mm_set1_ps (log2Semitone));
+        t = _mm_min_ps (_mm_max_ps (t, _mm_set1_ps (-100.0f)), _mm_set1_ps (100.0f));   // max (NaN, lo) is lo
+        const __m128i whole = _mm_sub_epi32 (_mm_cvttps_epi32 (_mm_add_ps (t, _mm_set1_ps (128.0f))), _mm_set1_epi32 (128));
+        const __m128 f = _mm_sub_ps (t, _mm_cvtepi32_ps (whole));
+        auto horner = [&f] (float c, __m128 v) { return _mm_add_ps (_mm_set1_ps (c), _mm_mul_ps (f, v)); };
+        const __m128 p = horner (1.0f, horner (0.693146944f, horner (0.240230456f, horner (0.0554806292f,
+                         horner (0.00968418643f, horner (0.00123913318f, _mm_set1_ps (0.000218657849f)))))));
+        const __m128 scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (whole, _mm_set1_epi32 (127)), 23));
+        return _mm_mul_ps (p, scale);
+    }
+
+    float semitonePower (float m) noexcept { return _mm_cvtss_f32 (semitonePower (_mm_set1_ps (m))); }
+
+    // clampSafe four at a time: max (x, lo) is x > lo ? x : lo.
+    inline __m128 clampSafe (__m128 x, float lo, float hi) noexcept
+    {
+        return _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (lo)), _mm_set1_ps (hi));
     }
 
     float flushTiny (float x) noexcept { return std::abs (x) < 1e-37f ? 0.0f : x; }
@@ -364,13 +372,23 @@ void VoiceFilter::prepareControls (float* cutoffs, float* resonances) noexcept
     }
 
     // A cutoff source read per sample: every sample's controls, packed.
-    const float base = smoothedCutoff, resonanceBase = smoothedResonance;
-    for (size_t i = 0; i < n; ++i)
+    const __m128 base = _mm_set1_ps (smoothedCutoff), resonanceBase = _mm_set1_ps (smoothedResonance);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
     {
-        const float c = semitonePower (cutoffMod[i]) * base;
+        const __m128 c = _mm_mul_ps (semitonePower (_mm_loadu_ps (cutoffMod.data() + i)), base);
+        _mm_storeu_pd (cutoffBuffer.data() + i, _mm_cvtps_pd (c));
+        _mm_storeu_pd (cutoffBuffer.data() + i + 2, _mm_cvtps_pd (_mm_movehl_ps (c, c)));
+        _mm_storeu_ps (cutoffs + i, clampSafe (c, 1.0f, 20000.0f));
+        const __m128 r = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (2.0f), _mm_loadu_ps (resonanceMod.data() + i)), resonanceBase);
+        _mm_storeu_ps (resonances + i, clampSafe (r, 0.5f, 2.0f));
+    }
+    for (; i < n; ++i)
+    {
+        const float c = semitonePower (cutoffMod[i]) * smoothedCutoff;
         cutoffBuffer[i] = c;
         cutoffs[i] = clampSafe (c, 1.0f, 20000.0f);
-        resonances[i] = clampSafe (2.0f * resonanceMod[i] + resonanceBase, 0.5f, 2.0f);
+        resonances[i] = clampSafe (2.0f * resonanceMod[i] + smoothedResonance, 0.5f, 2.0f);
     }
     cutoffFactorArgument = cutoffMod[n - 1];
     cutoffFactor = semitonePower (cutoffFactorArgument);
