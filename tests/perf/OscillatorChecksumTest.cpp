@@ -61,7 +61,7 @@ namespace
         float wave;
         std::function<void (Rig&)> setUp;
         std::function<void (Rig&, int block)> perBlock;   // before the block renders
-        uint64_t expected;
+        uint64_t expected;   // the cases with a sine recorded again when its shaper took the Pade form
     };
 
     // Fills a source with a sine of the given cycles per sample.
@@ -140,20 +140,20 @@ namespace
     const Case cases[] = {
         { "saw glide over every table", 48000.0, 1, 0.0f, nullptr,
           [] (Rig& r, int b) { r.osc.baseFrequency = 20.0f * std::pow (1.02f, (float) b); }, 0x9aafb0a07c47938eull },
-        { "saw and sine", 44100.0, 1, 0.2f, nullptr, nullptr, 0xef84b501e80e6d83ull },
+        { "saw and sine", 44100.0, 1, 0.2f, nullptr, nullptr, 0xd57a2f388b3fa1d3ull },
         { "sine, scale 2", 48000.0, 2, 0.3333f, nullptr,
-          [] (Rig& r, int b) { r.osc.baseFrequency = 3000.0f + 40.0f * (float) b; }, 0xfa9458b09bb37195ull },
-        { "sine and rectangle, scale 3", 44100.0, 3, 0.5f, nullptr, nullptr, 0x30341c8cf4165bdfull },
+          [] (Rig& r, int b) { r.osc.baseFrequency = 3000.0f + 40.0f * (float) b; }, 0xb4347dcfd21ac48ull },
+        { "sine and rectangle, scale 3", 44100.0, 3, 0.5f, nullptr, nullptr, 0x1640ca28ca383be7ull },
         { "rectangle, gliding width", 48000.0, 2, 0.6666f, nullptr,
           [] (Rig& r, int b) { r.osc.width = (b / 40) % 2 == 0 ? 0.9f : 0.02f; }, 0x53fc2d2ed9ec04faull },
         { "rectangle and triangle", 192000.0, 1, 0.8f, nullptr, nullptr, 0xfd8134f5c139421cull },
         { "triangle glide", 48000.0, 3, 1.0f, nullptr,
           [] (Rig& r, int b) { r.osc.baseFrequency = 15000.0f * std::pow (0.98f, (float) b); }, 0x60326d6f9b8e7c8bull },
         { "wave changes", 48000.0, 1, 0.0f, nullptr,
-          [] (Rig& r, int b) { if (b % 25 == 0) r.osc.setWave ((float) ((b / 25) % 7) / 6.0f); }, 0x23a015135aed0fa4ull },
+          [] (Rig& r, int b) { if (b % 25 == 0) r.osc.setWave ((float) ((b / 25) % 7) / 6.0f); }, 0x8f3cb33427239be1ull },
         { "wave modulation per sample", 48000.0, 2, 0.1f,
           [] (Rig& r) { r.connect (VoiceOscillator::waveInputKind, r.slow, 0.8f, 0, 3); },
-          [] (Rig& r, int b) { fillSine (r.slow, b, 1.0 / 9000.0, 1.0, 0.2); r.osc.setWave (0.1f); }, 0xe94d17318bd38c1eull },
+          [] (Rig& r, int b) { fillSine (r.slow, b, 1.0 / 9000.0, 1.0, 0.2); r.osc.setWave (0.1f); }, 0xaa1e50f46f0a6d5bull },
         { "audio-rate pitch FM over the tables", 48000.0, 1, 0.0f,
           [] (Rig& r) { r.connect (VoiceOscillator::pitchInputKind, r.fast, 1.0f, 0, 4); },
           [] (Rig& r, int b) { fillSine (r.fast, b, 1.0 / 190.0, 30.0); }, 0xa08eaabc291a0d2full },
@@ -162,10 +162,10 @@ namespace
               r.connect (VoiceOscillator::pitchInputKind, r.slow, 0.5f, 0, 4);
               r.connect (VoiceOscillator::pitchInputKind, r.other, 1.0f, 0, 5);
           },
-          [] (Rig& r, int b) { fillSine (r.slow, b, 1.0 / 40000.0, 2.0); r.other.fill ((float) (b % 13) * 0.7f); }, 0xb47319697c01afa6ull },
+          [] (Rig& r, int b) { fillSine (r.slow, b, 1.0 / 40000.0, 2.0); r.other.fill ((float) (b % 13) * 0.7f); }, 0x7f65de403f2785c9ull },
         { "linear FM through zero", 48000.0, 1, 0.4f,
           [] (Rig& r) { r.connect (VoiceOscillator::linearFmInputKind, r.fast, 1.0f, 0, 6); },
-          [] (Rig& r, int b) { fillSine (r.fast, b, 1.0 / 310.0, 1.4); }, 0xf106c86a1774eddeull },
+          [] (Rig& r, int b) { fillSine (r.fast, b, 1.0 / 310.0, 1.4); }, 0x20fa53e12e2964c7ull },
         { "PWM per sample and per block", 48000.0, 2, 0.6666f,
           [] (Rig& r) { r.connect (VoiceOscillator::pwmInputKind, r.slow, 0.45f, 0, 8); },
           [] (Rig& r, int b) {
@@ -184,7 +184,7 @@ namespace
           [] (Rig& r, int b) {
               r.osc.setSync ((b / 30) % 2 == 0);
               r.master.baseFrequency = 97.0f + (float) b;
-          }, 0xd180adee6a89cc0full },
+          }, 0xa49331b46aa77792ull },
         { "enable, retrigger, activity and outputs", 48000.0, 2, 0.9f, nullptr,
           [] (Rig& r, int b) {
               r.osc.enabled = (uint8_t) ((b / 17) % 3 != 1);

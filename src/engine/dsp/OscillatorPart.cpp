@@ -131,12 +131,48 @@ void OscillatorPart::renderSpan (const Span& span) noexcept
     finishSpan (span, p, lastRead, restarted, rng, jitterState, last, readSaw, readTriangle, readRect);
 }
 
+// tanh x for |x| <= 2 within 1.2e-8 relative error (below float's rounding),
+// four at a time: the [7/6] Pade form, one division.
+static inline __m128 padeTanh (__m128 x) noexcept
+{
+    const __m128 y = _mm_mul_ps (x, x);
+    auto horner = [&y] (float c, __m128 v) { return _mm_add_ps (_mm_set1_ps (c), _mm_mul_ps (y, v)); };
+    const __m128 n = horner (135135.0f, horner (17325.0f, _mm_add_ps (_mm_set1_ps (378.0f), y)));
+    const __m128 d = horner (135135.0f, horner (62370.0f, horner (3150.0f, _mm_set1_ps (28.0f))));
+    return _mm_div_ps (_mm_mul_ps (x, n), d);
+}
+
 void OscillatorPart::shapeSine (const Span& span, float& last) noexcept
 {
+    // The reads are 1.2 x a sine table: within the Pade form's range but
+    // for a table's overshoot (or a NaN), where fastTanh takes the sample.
     const float scale = sineScale();
-    for (int32_t i = span.start; i < span.end; ++i)
+    const __m128 limit = _mm_set1_ps (2.0f), sign = _mm_set1_ps (-0.0f), scaleV = _mm_set1_ps (scale);
+    int32_t i = span.start;
+    for (; i + 4 <= span.end; i += 4)
     {
-        last = -fastTanh ((float) span.sine[i]) * scale;
+        const __m128 x = _mm_movelh_ps (_mm_cvtpd_ps (_mm_loadu_pd (span.sine + i)), _mm_cvtpd_ps (_mm_loadu_pd (span.sine + i + 2)));
+        __m128 t = padeTanh (x);
+        if (const int outside = _mm_movemask_ps (_mm_cmpnle_ps (_mm_andnot_ps (sign, x), limit)); outside != 0)
+        {
+            alignas (16) float xs[4], ts[4];
+            _mm_store_ps (xs, x);
+            _mm_store_ps (ts, t);
+            for (int j = 0; j < 4; ++j)
+                if ((outside & (1 << j)) != 0)
+                    ts[j] = fastTanh (xs[j]);
+            t = _mm_load_ps (ts);
+        }
+        const __m128 y = _mm_mul_ps (_mm_xor_ps (t, sign), scaleV);
+        _mm_storeu_pd (span.sine + i, _mm_cvtps_pd (y));
+        _mm_storeu_pd (span.sine + i + 2, _mm_cvtps_pd (_mm_movehl_ps (y, y)));
+        last = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, 3));
+    }
+    for (; i < span.end; ++i)
+    {
+        const float x = (float) span.sine[i];
+        const float t = std::abs (x) <= 2.0f ? _mm_cvtss_f32 (padeTanh (_mm_set_ss (x))) : fastTanh (x);
+        last = -t * scale;
         span.sine[i] = last;
     }
 }
