@@ -84,6 +84,12 @@ void LfoBlock::setSampleRate (float sr) noexcept
     sampleTime = 1.0f / sampleRate;
     depthCoef = (float) (1.0 - std::exp (-(double) blockSize / (8.0 * samplesPerMs)));
     mainCoef = (float) (1.0 - std::exp (-1.0 / (8.0 * samplesPerMs)));
+    double decay = 1.0;
+    for (auto& d : mainDecay)
+    {
+        decay *= 1.0 - (double) mainCoef;
+        d = (float) decay;
+    }
     delayBlocks = (int32_t) (samplesPerMs * delayMs / (float) blockSize);
     fadeCoef = (float) (1.0 - std::exp (-(double) blockSize / ((double) samplesPerMs * fadeMs)));
 }
@@ -381,11 +387,42 @@ namespace
         for (size_t k = 0; k < n; ++k)
             smooth[k] = flushTiny (x[k]);
     }
+
+    // The same smoothing in closed form, target + (x - target) x decay[i]
+    // with decay[i] = (1 - coefficient)^(i + 1): every sample on its own, no
+    // recurrence to wait for, within rounding of the recurrence's samples.
+    void smoothMainOutputInClosedForm (float* buffer, float& smooth, float target, const float* decay, int32_t blockSize) noexcept
+    {
+        const float distance = smooth - target;
+        if (distance == 0.0f)
+            std::fill (buffer, buffer + blockSize, target);
+        else
+            for (int32_t i = 0; i < blockSize; ++i)
+                buffer[i] = target + distance * decay[i];
+        smooth = flushTiny (buffer[blockSize - 1]);
+    }
 }
 
 template <size_t n>
 void LfoBlock::smoothSideBySide (LfoBlock* const* lfos) noexcept
 {
+    // The LFOs of voices that sound nothing take the closed form: their
+    // outputs move nothing heard, and the state they leave differs from the
+    // recurrence's by rounding, which the recurrence's own pull to its
+    // target wears away within milliseconds of the next note.
+    bool allQuiet = true;
+    for (size_t k = 0; k < n; ++k)
+        allQuiet = allQuiet && lfos[k]->quiet != 0;
+    if (allQuiet)
+    {
+        for (size_t k = 0; k < n; ++k)
+        {
+            auto& l = *lfos[k];
+            smoothMainOutputInClosedForm (l.outputs[0].buffer, l.mainSmooth, l.mainTarget, l.mainDecay.data(), l.blockSize);
+        }
+        return;
+    }
+
     float* buffers[n];
     float smooth[n], target[n], coef[n];
     for (size_t k = 0; k < n; ++k)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "BlockPorts.h"
 #include "SharedTables.h"
 
@@ -63,6 +65,10 @@ public:
     // whose inputs none of a and b's work changes), with all four main
     // smoothing loops side by side.
     static void processTwoPairs (LfoBlock& a, LfoBlock& b, LfoBlock& c, LfoBlock& d) noexcept;
+
+    // The voice sounds nothing: the main output's smoothing may take its
+    // closed form (see smoothSideBySide).
+    void setQuiet (bool on) noexcept { quiet = on ? 1 : 0; }
 
     const ModInput* findInput (int32_t inputPort) const noexcept;
     const PortRecord* peekOutput (int32_t outputPort) const noexcept;
@@ -142,6 +148,10 @@ private:
 
     float depthCoef = 0.0f;
     float mainCoef = 0.0f;
+    // (1 - mainCoef)^(i + 1): how much of the distance to the target the
+    // main smoothing leaves after sample i.
+    std::array<float, engineBlockSize> mainDecay {};
+    int32_t quiet = 0;
 
     int32_t uses[6] {};
     int32_t sineOn = 0, rampOn = 0, squareOn = 0, sawOn = 0, triOn = 0, randomOn = 0;

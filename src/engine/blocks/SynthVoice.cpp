@@ -306,10 +306,22 @@ LfoBlock::SharedState SynthVoice::getLfoSync (int32_t lfo) const noexcept
 }
 
 void SynthVoice::processLfo (int32_t lfo) noexcept { if (lfo >= 0 && lfo < 2) lfos[lfo].processBlock(); }
-void SynthVoice::processLfos() noexcept { LfoBlock::processPair (lfos[0], lfos[1]); }
+void SynthVoice::processLfos() noexcept
+{
+    markLfosQuiet();
+    LfoBlock::processPair (lfos[0], lfos[1]);
+}
+
+void SynthVoice::markLfosQuiet() noexcept
+{
+    for (auto& l : lfos)
+        l.setQuiet (getActive() == 0);
+}
 
 void SynthVoice::processLfosOfTwo (SynthVoice& a, SynthVoice& b) noexcept
 {
+    a.markLfosQuiet();
+    b.markLfosQuiet();
     LfoBlock::processTwoPairs (a.lfos[0], a.lfos[1], b.lfos[0], b.lfos[1]);
 }
 

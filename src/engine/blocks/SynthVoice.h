@@ -110,6 +110,9 @@ public:
     const VoiceBlockM10& m10() const noexcept { return blockM10; }
 
 private:
+    // The LFOs of a voice that sounds nothing smooth their outputs the cheap way.
+    void markLfosQuiet() noexcept;
+
     // Where an input id lands: one block, one of its input ports.
     enum class BlockKind : int32_t { none, osc, gain, m3, mix, m5, m6, envelope, lfo, m9, m10, m11 };
     struct InputTarget

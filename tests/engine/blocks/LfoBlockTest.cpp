@@ -510,3 +510,45 @@ TEST (LfoBlockPairs, TwoPairsSideBySideMatchEachPairAlone)
         }
     }
 }
+
+// A quiet voice's LFO smooths in closed form: every sample of its main
+// output stays within rounding of the exact recurrence's, and once the voice
+// sounds again the two agree to within a few ulps.
+TEST_F (LfoBlockFixture, QuietSmoothingFollowsTheExactOne)
+{
+    for (int wave : { triangle, sine, square, randomWave })
+    {
+        // The same start phase for both.
+        EngineRandom::resetForTesting();
+        LfoBlock exact;
+        EngineRandom::resetForTesting();
+        LfoBlock cheap;
+        for (auto* l : { &exact, &cheap })
+        {
+            l->allocate (48000.0f, SharedTables::getTable (0), 44);
+            l->setWaves (wave == sine, wave == triangle, 0, 0, wave == square, wave == randomWave);
+            l->setRate (2.0f * 7.0f, 1.0);
+        }
+        const auto* exactOut = exact.getOutput (LfoBlock::mainOut);
+        const auto* cheapOut = cheap.getOutput (LfoBlock::mainOut);
+
+        float worstQuiet = 0.0f, worstAfter = 0.0f;
+        for (int b = 0; b < 4000; ++b)
+        {
+            const bool quiet = b < 2000;
+            cheap.setQuiet (quiet);
+            exact.processBlock();
+            cheap.processBlock();
+            for (int i = 0; i < 44; ++i)
+            {
+                const float d = std::abs (exactOut->buffer[i] - cheapOut->buffer[i]);
+                if (quiet)
+                    worstQuiet = std::max (worstQuiet, d);
+                else if (b > 2010)
+                    worstAfter = std::max (worstAfter, d);
+            }
+        }
+        EXPECT_LT (worstQuiet, 3e-5f) << wave;   // a sample off would be 5e-3
+        EXPECT_LT (worstAfter, 1e-6f) << wave;
+    }
+}
