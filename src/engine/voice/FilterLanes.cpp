@@ -210,18 +210,28 @@ struct FilterLanes::Packed
                 lane[l]->outBuffer[(size_t) i] = output[i][l];
     }
 
-    // The block's samples: VoiceFilter::processSample on every lane. The
-    // groups take each sample in turn, so their recurrences overlap.
+    // The block's samples: VoiceFilter::processSample on every lane. Each
+    // step of a sample runs on every group before the next step, so the
+    // groups' recurrences are in flight together.
     __attribute__ ((target ("avx"))) void runSamples() noexcept
     {
+        const int32_t lanes = groups * width;
         for (int32_t i = 0; i < length; ++i)
-            for (int32_t o = 0; o < groups * width; o += width)
-            {
-                const int updating = beginGroup (o, i);
-                if (updating != 0)
-                    prewarp (o, updating);
-                stepGroup (o, i, updating);
-            }
+        {
+            int updating[maxLanes / width];
+            for (int32_t o = 0; o < lanes; o += width)
+                updating[o / width] = beginGroup (o, i);
+            for (int32_t o = 0; o < lanes; o += width)
+                if (updating[o / width] != 0)
+                    prewarp (o, updating[o / width]);
+            for (int32_t o = 0; o < lanes; o += width)
+                if (updating[o / width] != 0)
+                    coefficientsGroup (o);
+            for (int32_t o = 0; o < lanes; o += width)
+                coreGroup (o);
+            for (int32_t o = 0; o < lanes; o += width)
+                outputGroup (o, i);
+        }
     }
 
     // SVFilter::updateCoefficients' start on the updating lanes: the clamped
@@ -401,15 +411,16 @@ struct FilterLanes::Packed
     // (SVFilter::updateCoefficients, SVFilter::process or processSilence,
     // FilterBlock::runModel's output and restartAfterNonFinite,
     // FilterBlock::processSample and VoiceFilter::processSample's end).
-    __attribute__ ((target ("avx"))) void stepGroup (int32_t o, int32_t i, int update) noexcept
+    __attribute__ ((target ("avx"))) void coefficientsGroup (int32_t o) noexcept
     {
-        const int validLanes = (1 << std::min (width, count - o)) - 1;
+        updateCoefficients (o, mask (updatingLanes + o), _mm256_load_pd (cutoff + o), _mm256_load_pd (resonance + o));
+    }
+
+    // SVFilter::process (processSilence on silent lanes).
+    __attribute__ ((target ("avx"))) void coreGroup (int32_t o) noexcept
+    {
         const __m256d v = _mm256_load_pd (lastInput + o);
         const __m256d silent = mask (silentLanes + o);
-        if (update != 0)
-            updateCoefficients (o, mask (updatingLanes + o), _mm256_load_pd (cutoff + o), _mm256_load_pd (resonance + o));
-
-        // SVFilter::process (processSilence on silent lanes).
         __m256d state1 = _mm256_load_pd (s1 + o), state2 = _mm256_load_pd (s2 + o);
         const __m256d d = _mm256_sub_pd (v, state2);
         const __m256d c1 = _mm256_load_pd (a1 + o), c2 = _mm256_load_pd (a2 + o), c3 = _mm256_load_pd (a3 + o);
@@ -426,8 +437,14 @@ struct FilterLanes::Packed
         _mm256_store_pd (s2 + o, state2);
         _mm256_store_pd (band + o, bandOut);
         _mm256_store_pd (low + o, lowOut);
+    }
 
-        // The mode's output.
+    // The mode's output, a restart after a non-finite one, the gain and limit.
+    __attribute__ ((target ("avx"))) void outputGroup (int32_t o, int32_t i) noexcept
+    {
+        const int validLanes = (1 << std::min (width, count - o)) - 1;
+        const __m256d v = _mm256_load_pd (lastInput + o);
+        const __m256d bandOut = _mm256_load_pd (band + o), lowOut = _mm256_load_pd (low + o);
         const __m256d notchOut = _mm256_sub_pd (v, _mm256_mul_pd (_mm256_load_pd (k + o), bandOut));
         const __m256d highOut = _mm256_sub_pd (notchOut, lowOut);
         __m256d y = lowOut;
