@@ -107,6 +107,12 @@ void VoiceFilter::setSampleRate (double rate)
 
     const double m = samplesPerMs, b = blockSize;
     modSmoothSample = coefficient (1.0, 2.0, m);
+    double decay = 1.0;
+    for (auto& d : modDecay)
+    {
+        decay *= 1.0 - (double) modSmoothSample;
+        d = (float) decay;
+    }
     gainSmooth = coefficient (1.0, 10.0, m);
     amountSmooth = coefficient (b, 10.0, m);
     controlSmooth = coefficient (b, 30.0, m);
@@ -254,13 +260,17 @@ bool VoiceFilter::gather (const ModInput& input, Block& buffer, float& constant)
 
     if (anyConstant)
     {
-        float c = flushTiny (constant);
+        // The constants' smoothing, c += (sum - c) x modSmoothSample per
+        // sample, in closed form: no serial recurrence, within rounding of it.
+        const float distance = flushTiny (constant) - sum;
+        float last = sum;
         for (size_t i = 0; i < n; ++i)
         {
-            c += (sum - c) * modSmoothSample;
+            const float c = sum + distance * modDecay[i];
             buffer[i] = anyPerSample ? buffer[i] + c : c;
+            last = c;
         }
-        constant = flushTiny (c);
+        constant = flushTiny (last);
     }
     else
     {

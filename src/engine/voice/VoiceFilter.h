@@ -115,6 +115,7 @@ private:
     Block nullBuffer {};
 
     float modSmoothSample = 0.0f, gainSmooth = 0.0f, amountSmooth = 0.0f, controlSmooth = 0.0f;
+    Block modDecay {};   // (1 - modSmoothSample)^(i + 1)
 
     int32_t active = 0;
     int32_t outputDirty = 0;
