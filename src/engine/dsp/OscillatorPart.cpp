@@ -272,7 +272,7 @@ namespace
 
     // fraction per lane: x where x is in [0, 1), else x - floor (x) if that
     // is in [0, 1), else 0.
-    __m128d fractionPair (__m128d x) noexcept
+    inline __attribute__ ((always_inline)) __m128d fractionPair (__m128d x) noexcept
     {
         const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd (1.0);
         const __m128d inRange = _mm_and_pd (_mm_cmpge_pd (x, zero), _mm_cmplt_pd (x, one));
@@ -302,7 +302,7 @@ namespace
     }
 
     // WTableOsc::read per lane; the results in the two low floats.
-    __m128 readPair (const WTableOsc& a, const WTableOsc& b, __m128d x) noexcept
+    inline __attribute__ ((always_inline)) __m128 readPair (const WTableOsc& a, const WTableOsc& b, __m128d x) noexcept
     {
         const float* sa = a.getSamples();
         const float* sb = b.getSamples();
