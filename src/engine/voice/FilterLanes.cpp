@@ -63,8 +63,11 @@ struct FilterLanes::Packed
     alignas (16) float gain[maxLanes], gainTarget[maxLanes], gainSmooth[maxLanes];
     // The block's per-sample inputs, control targets and outputs, sample-major.
     static constexpr int32_t maxLength = VoiceFilter::maxBlockSize;
-    alignas (16) float input[maxLength][maxLanes], output[maxLength][maxLanes];
-    alignas (16) float cutoffTarget[maxLength][maxLanes], resonanceTarget[maxLength][maxLanes];
+    alignas (32) double input[maxLength][maxLanes], cutoffTarget[maxLength][maxLanes], resonanceTarget[maxLength][maxLanes];
+    alignas (16) float output[maxLength][maxLanes];
+    // The block's constant coefficients, widened, and one minus each.
+    alignas (32) double cutoffWeight[maxLanes], cutoffRest[maxLanes], resonanceWeight[maxLanes], resonanceRest[maxLanes];
+    alignas (32) double dcWeight[maxLanes], dcRest[maxLanes], gainIn[maxLanes];
     int32_t length = 0;
     VoiceFilter* lane[maxLanes];
     int32_t updates[maxLanes];
@@ -97,6 +100,19 @@ struct FilterLanes::Packed
             inputGain[l] = gain[l] = gainTarget[l] = 1.0f;
             gainSmooth[l] = 0.0f;
         }
+        for (int32_t l = 0; l < groups * width; ++l)
+            widenConstants (l);
+    }
+
+    void widenConstants (int32_t l) noexcept
+    {
+        cutoffWeight[l] = (double) cutoffCoefficient[l];
+        cutoffRest[l] = 1.0 - cutoffWeight[l];
+        resonanceWeight[l] = (double) resonanceCoefficient[l];
+        resonanceRest[l] = 1.0 - resonanceWeight[l];
+        dcWeight[l] = (double) dcCoefficient[l];
+        dcRest[l] = 1.0 - dcWeight[l];
+        gainIn[l] = (double) inputGain[l];
     }
 
     void end() noexcept
@@ -188,7 +204,7 @@ struct FilterLanes::Packed
             if (l >= count)
             {
                 for (int32_t i = 0; i < length; ++i)
-                    input[i][l] = cutoffTarget[i][l] = resonanceTarget[i][l] = 0.0f;
+                    input[i][l] = cutoffTarget[i][l] = resonanceTarget[i][l] = 0.0;
                 continue;
             }
             auto& f = *lane[l];
@@ -287,10 +303,11 @@ struct FilterLanes::Packed
         _mm256_store_pd (p, select (m, v, _mm256_load_pd (p)));
     }
 
-    // OnePoleLP/OnePoleHP::process: (1 - c) x + c state, in double.
-    static __attribute__ ((target ("avx"))) inline __m256d onePole (__m256d c, __m256d state, __m256d x) noexcept
+    // OnePoleLP/OnePoleHP::process: (1 - c) x + c state, in double (rest
+    // is 1 - c).
+    static __attribute__ ((target ("avx"))) inline __m256d onePole (__m256d c, __m256d rest, __m256d state, __m256d x) noexcept
     {
-        return _mm256_add_pd (_mm256_mul_pd (_mm256_sub_pd (_mm256_set1_pd (1.0), c), x), _mm256_mul_pd (c, state));
+        return _mm256_add_pd (_mm256_mul_pd (rest, x), _mm256_mul_pd (c, state));
     }
 
     // SVFilter::sat: 8 fastTanh ((float) u / 8); lanes outside the series
@@ -376,19 +393,21 @@ struct FilterLanes::Packed
         const __m256d absolute = _mm256_set1_pd (-0.0);
 
         // FilterBlock::processSample: a non-finite input gives 0.
-        __m256d x = widen (input[i] + o);
+        __m256d x = _mm256_load_pd (input[i] + o);
         x = _mm256_and_pd (x, _mm256_cmp_pd (_mm256_andnot_pd (absolute, x), infinity, _CMP_LT_OQ));
 
         // FilterBlock::run: the smoothers (float state, double steps).
-        const __m128 cs = _mm256_cvtpd_ps (onePole (widen (cutoffCoefficient + o), widen (cutoffState + o), widen (cutoffTarget[i] + o)));
-        const __m128 rs = _mm256_cvtpd_ps (onePole (widen (resonanceCoefficient + o), widen (resonanceState + o), widen (resonanceTarget[i] + o)));
+        const __m128 cs = _mm256_cvtpd_ps (onePole (_mm256_load_pd (cutoffWeight + o), _mm256_load_pd (cutoffRest + o),
+                                                            widen (cutoffState + o), _mm256_load_pd (cutoffTarget[i] + o)));
+        const __m128 rs = _mm256_cvtpd_ps (onePole (_mm256_load_pd (resonanceWeight + o), _mm256_load_pd (resonanceRest + o),
+                                                            widen (resonanceState + o), _mm256_load_pd (resonanceTarget[i] + o)));
         _mm_store_ps (cutoffState + o, cs);
         _mm_store_ps (resonanceState + o, rs);
         const __m256d c = _mm256_cvtps_pd (cs), r = _mm256_cvtps_pd (rs);
 
         // FilterBlock::runModel: input gain and DC blocker.
-        const __m256d xf = _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_mul_pd (widen (inputGain + o), x)));
-        const __m128 dc = _mm256_cvtpd_ps (onePole (widen (dcCoefficient + o), widen (dcState + o), xf));
+        const __m256d xf = _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_mul_pd (_mm256_load_pd (gainIn + o), x)));
+        const __m128 dc = _mm256_cvtpd_ps (onePole (_mm256_load_pd (dcWeight + o), _mm256_load_pd (dcRest + o), widen (dcState + o), xf));
         _mm_store_ps (dcState + o, dc);
         const __m256d v = _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_sub_pd (xf, _mm256_cvtps_pd (dc))));
 
@@ -464,11 +483,12 @@ struct FilterLanes::Packed
                     // The restart may read the sample's targets.
                     auto& b = *lane[o + j]->filterBlock;
                     const float endCutoff = b.cutoff, endResonance = b.resonance;
-                    b.cutoff = cutoffTarget[i][o + j];
-                    b.resonance = resonanceTarget[i][o + j];
+                    b.cutoff = (float) cutoffTarget[i][o + j];
+                    b.resonance = (float) resonanceTarget[i][o + j];
                     store (o + j);
                     ys[j] = b.restartAfterNonFinite();
                     load (o + j);
+                    widenConstants (o + j);
                     b.cutoff = endCutoff;
                     b.resonance = endResonance;
                 }
@@ -477,7 +497,7 @@ struct FilterLanes::Packed
 
         // FilterBlock::processSample's output, then the voice filter's gain
         // and limit.
-        const __m256d sample = _mm256_div_pd (_mm256_cvtps_pd (yf), widen (inputGain + o));
+        const __m256d sample = _mm256_div_pd (_mm256_cvtps_pd (yf), _mm256_load_pd (gainIn + o));
         __m128 g = _mm_load_ps (gain + o);
         g = _mm_add_ps (g, _mm_mul_ps (_mm_sub_ps (_mm_load_ps (gainTarget + o), g), _mm_load_ps (gainSmooth + o)));
         _mm_store_ps (gain + o, g);
