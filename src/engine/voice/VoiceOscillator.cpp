@@ -318,18 +318,10 @@ bool VoiceOscillator::beginBlock (OscillatorPart::Block& block) noexcept
     const bool wantSine = heard && sineStage.isActive();
 
     const bool hardSync = syncInputPresent != 0 && sync != 0 && syncInput != nullptr && syncInput->syncBuffer != nullptr;
-    bool live = true;
 
     // The controls first (they do not depend on the rendered samples), then
     // the part renders the block with them.
-    for (int32_t i = 0; i < blockSize; ++i)
-    {
-        sampleIndex = i;
-        if (live)
-            live = controlStep();
-        frequencies[(size_t) i] = (float) frequency;
-        widths[(size_t) i] = part.width;
-    }
+    computeControls();
     frequencyHz = frequency;
     phaseIncrement = frequency / (double) sampleRate;
 
@@ -433,68 +425,69 @@ double VoiceOscillator::cachedPitchRatio (float steps) noexcept
     return pitchRatioValue;
 }
 
-bool VoiceOscillator::controlStep() noexcept
+// The block's per-sample controls, into frequencies and widths, in passes
+// the compiler packs: the width's glide and pulse-width modulation, the
+// smoothed base frequency with the pitch ratio, linear FM, the clamps.
+void VoiceOscillator::computeControls() noexcept
 {
-    const size_t i = (size_t) sampleIndex;
+    const auto n = (size_t) blockSize;
+    const auto& pwm = modulation[pwmMod];
+    const auto& pitch = modulation[pitchMod];
+    const auto& fm = modulation[linearFmMod];
 
-    bool widthGliding = false;
-    if (firstBlock != 0)
+    // The width's glide is a serial recurrence; it settles on its target and
+    // stays there.
+    if (firstBlock != 0 || smoothedWidth == width)
     {
         smoothedWidth = width;
+        std::fill (widths.begin(), widths.begin() + (ptrdiff_t) n, width);
     }
     else
     {
-        smoothedWidth = flushTiny (smoothedWidth + (width - smoothedWidth) * widthSmooth);
-        if (std::abs (smoothedWidth - width) > 0.0001f)
-            widthGliding = true;
-        else
-            smoothedWidth = width;
-    }
-
-    const auto& pwm = modulation[pwmMod];
-    const float w = clampSafe (smoothedWidth + (pwm.perSample ? pwm.buffer[i] : pwm.blockValue), 0.0f, 1.0f);
-    if (w != part.width)
-        part.width = w;
-
-    float f = smoothedFrequency;
-    frequencyIn = f;
-
-    const auto& pitch = modulation[pitchMod];
-    if (pitch.perSample)
-        f = (float) ((double) f * cachedPitchRatio (pitch.buffer[i]));
-    else if (pitch.blockValue != 0.0f)
-        f = (float) ((double) f * cachedPitchRatio (pitch.blockValue));
-
-    if (! linearFmInput.isEmpty())
-    {
-        const auto& fm = modulation[linearFmMod];
-        const float l = fm.perSample ? fm.buffer[i] : fm.blockValue;
-        if (l != 0.0f)
+        for (size_t i = 0; i < n; ++i)
         {
-            f += l * linearFmScale;
-            // Through zero: a frequency below 1 Hz reflects.
-            if (f < 1.0f)
-                f = 2.0f - f;
+            smoothedWidth = flushTiny (smoothedWidth + (width - smoothedWidth) * widthSmooth);
+            if (! (std::abs (smoothedWidth - width) > 0.0001f))
+                smoothedWidth = width;
+            widths[i] = smoothedWidth;
         }
     }
+    for (size_t i = 0; i < n; ++i)
+        widths[i] = clampSafe (widths[i] + (pwm.perSample ? pwm.buffer[i] : pwm.blockValue), 0.0f, 1.0f);
+    part.width = widths[n - 1];
 
-    f = clampSafe (f, minFrequency, maxFrequency);
-    if ((double) f != frequency)
+    const float base = smoothedFrequency;
+    frequencyIn = base;
+    if (pitch.perSample)
     {
-        frequency = f;
-        frequencyChanged = 1;
+        // The ratios first: a held value takes its cached ratio.
+        for (size_t i = 0; i < n; ++i)
+            frequencies[i] = (float) ((double) base * cachedPitchRatio (pitch.buffer[i]));
+    }
+    else
+    {
+        const float f = pitch.blockValue != 0.0f ? (float) ((double) base * cachedPitchRatio (pitch.blockValue)) : base;
+        std::fill (frequencies.begin(), frequencies.begin() + (ptrdiff_t) n, f);
     }
 
-    if (sync != previousSync)
-    {
-        frequencyChanged = 1;
-        previousSync = sync;
-    }
+    if (! linearFmInput.isEmpty())
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float l = fm.perSample ? fm.buffer[i] : fm.blockValue;
+            float f = frequencies[i] + l * linearFmScale;
+            // Through zero: a frequency below 1 Hz reflects.
+            f = f < 1.0f ? 2.0f - f : f;
+            frequencies[i] = l != 0.0f ? f : frequencies[i];
+        }
 
+    for (size_t i = 0; i < n; ++i)
+        frequencies[i] = clampSafe (frequencies[i], minFrequency, maxFrequency);
+
+    frequency = frequencies[n - 1];
+    previousSync = sync;
     frequencyChanged = 0;
     settingsChanged = 1;
-
-    return pwm.perSample || modulation[linearFmMod].perSample || pitch.perSample || widthGliding;
+    sampleIndex = blockSize - 1;
 }
 
 void VoiceOscillator::waveMix (int32_t index) noexcept

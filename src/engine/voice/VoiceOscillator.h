@@ -141,7 +141,7 @@ private:
     void gatherPitch() noexcept;
     void gatherAdditive (ModInput& input, Modulation& m) noexcept;
     void gatherAmplitude() noexcept;
-    bool controlStep() noexcept;
+    void computeControls() noexcept;
     double cachedPitchRatio (float steps) noexcept;
     void waveMix (int32_t index) noexcept;
     void runStage (Stage& stage, const std::array<double, blockSize>& source, bool& written) noexcept;
