@@ -8,10 +8,10 @@
 // in packed double and float arithmetic. Every lane performs the same IEEE
 // operations in the same order as the scalar path (VoiceFilter::processSample,
 // FilterBlock::processSample, SVFilter::process; this file is compiled without
-// FMA contraction), so the results are identical bit for bit. Whatever needs
-// a library call or is rare runs on the lane's own objects: the per-sample
-// controls, the tan of the coefficient update, fastTanh's exp branch and the
-// restart after a non-finite output.
+// FMA contraction), so the results are identical bit for bit. The block's
+// controls come from each filter first (VoiceFilter::prepareControls); the
+// sample loop then touches no filter object but for what is rare: fastTanh's
+// exp branch and the restart after a non-finite output.
 struct FilterLanes
 {
     // Fewer filters run faster on the scalar path (measured).
