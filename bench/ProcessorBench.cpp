@@ -6,8 +6,8 @@
 //   (b) the same with unison (two voices per note),
 //   (c) one held note,
 //   (d) idle after every note has ended, in six parts of the case length
-//       (60 s at the default; at 30 s per case it reaches the plate's
-//       exact silence, some two minutes after the last note).
+//       (60 s at the default; the plate sleeps within the first part once
+//       its tail is below -150 dBFS).
 // For each: the real-time factor (CPU time / audio time), the cost per voice
 // per engine sample, and the worst and the 99.9th percentile block's CPU
 // time as a share of the 64-sample deadline (1.33 ms). Run by hand:
