@@ -576,13 +576,17 @@ TEST (VoiceEnginePatch, Vco2RetriggerRestartsEveryVco2AtEachNoteOn)
             // starts from its reset state anyway).
             int running = 0;
             for (int v = 0; v < 16; ++v)
+            {
                 if (engine->getOscillator (1, v).isActive())
                 {
                     ++running;
                     EXPECT_EQ (engine->getOscillator (1, v).retriggerMark, 0) << "taken by the next block, voice " << v;
                 }
+            }
             if (velocity > 0)
+            {
                 EXPECT_GT (running, 0);
+            }
         }
     }
 }
