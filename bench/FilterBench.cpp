@@ -3,7 +3,7 @@
 // is the per-sample coefficient update of the state-variable model.
 // Run by hand: ./build/bench/vimbo_filter_bench
 #include "engine/dsp/FilterPart.h"
-#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/FilterLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -111,14 +111,18 @@ namespace
 
 int main()
 {
+    using Path = FilterLanes::Path;
+    struct Named { Path path; const char* name; };
+    std::vector<Named> paths { { Path::narrow, "narrow lanes (SSE2)" }, { Path::objects, "filter objects" } };
+    if (FilterLanes::hasWideLanes())
+        paths.insert (paths.begin(), { Path::wide, "wide lanes (AVX2)" });
+
     std::printf ("VoiceFilter: %zu bytes each, %.1f KB for 32\n\n", sizeof (VoiceFilter), 32.0 * sizeof (VoiceFilter) / 1024.0);
     std::printf ("16 voices with VCF1 active (state-variable model) run as one batch, share of real time on one core:\n");
-    for (const bool packed : { true, false })
+    for (const auto& p : paths)
     {
-        if (packed && ! VoiceFilter::isPackedPathAvailable())
-            continue;
-        VoiceFilter::setPackedPathEnabled (packed);
-        std::printf ("%s path\n", packed ? "packed (AVX)" : "scalar");
+        FilterLanes::setPath (p.path);
+        std::printf ("%s\n", p.name);
         for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
             for (const Load load : { Load::fixed, Load::fixedUncached, Load::blockModulated, Load::sampleModulated })
             {
@@ -128,17 +132,19 @@ int main()
             }
     }
 
-    std::printf ("\nns per filter sample by batch size, 48 kHz, cutoff moved per sample (packed / scalar):\n");
+    std::printf ("\nns per filter sample by batch size, 48 kHz, cutoff moved per sample (");
+    for (const auto& p : paths)
+        std::printf ("%s%s", p.name, &p == &paths.back() ? "):\n" : " / ");
     for (const int voices : { 1, 2, 3, 4, 5, 6, 8, 12, 16 })
     {
-        double ns[2] = { 0.0, 0.0 };
-        for (const bool packed : { true, false })
+        std::printf ("  %2d filters", voices);
+        for (const auto& p : paths)
         {
-            VoiceFilter::setPackedPathEnabled (packed);
-            ns[packed ? 0 : 1] = run (48000.0, Load::sampleModulated, 2.0, voices).share / 48000.0 / voices * 1e9;
+            FilterLanes::setPath (p.path);
+            std::printf ("  %6.1f", run (48000.0, Load::sampleModulated, 2.0, voices).share / 48000.0 / voices * 1e9);
         }
-        std::printf ("  %2d filters  %6.1f / %6.1f\n", voices, ns[0], ns[1]);
+        std::printf ("\n");
     }
-    VoiceFilter::setPackedPathEnabled (true);
+    FilterLanes::setPath (Path::automatic);
     return 0;
 }

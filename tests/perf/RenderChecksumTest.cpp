@@ -5,7 +5,7 @@
 // checksum). What the renders may differ from the straightforward engine is
 // held to a bound by the reference renders' test beside this one.
 #include "RenderWorkload.h"
-#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/FilterLanes.h"
 #include "helpers/Checksum.h"
 
 #include <gtest/gtest.h>
@@ -93,20 +93,25 @@ TEST (RenderChecksum, FullPatchRendersARealSignal)
     }
 }
 
-TEST (RenderChecksum, ScalarFilterPathRendersTheSameSamples)
+TEST (RenderChecksum, EveryFilterPathRendersTheSameSamples)
 {
-    // The voice filters' packed batch path (the processor's where it has
-    // one) and the scalar path give the same samples.
-    if (! VoiceFilter::isPackedPathAvailable())
-        GTEST_SKIP() << "no packed path: only the scalar path runs";
+    // The voice filters' lanes, wide (where the processor has them) and
+    // narrow, and the filter objects' own path give the same samples.
+    using Path = FilterLanes::Path;
+    std::vector<Path> others { Path::narrow, Path::objects };
+    if (FilterLanes::hasWideLanes())
+        others.push_back (Path::wide);
 
     for (const auto& w : workloads)
     {
         SCOPED_TRACE (w.name);
-        const auto packed = checksumOf (renderWorkload (w.factor, w.options, w.hostSamples, w.silenceFrom, w.returnAt));
-        VoiceFilter::setPackedPathEnabled (false);
-        const auto scalar = checksumOf (renderWorkload (w.factor, w.options, w.hostSamples, w.silenceFrom, w.returnAt));
-        VoiceFilter::setPackedPathEnabled (true);
-        EXPECT_EQ (scalar, packed) << std::hex << "scalar 0x" << scalar << ", packed 0x" << packed;
+        const auto automatic = checksumOf (renderWorkload (w.factor, w.options, w.hostSamples, w.silenceFrom, w.returnAt));
+        for (const auto path : others)
+        {
+            FilterLanes::setPath (path);
+            const auto other = checksumOf (renderWorkload (w.factor, w.options, w.hostSamples, w.silenceFrom, w.returnAt));
+            FilterLanes::setPath (Path::automatic);
+            EXPECT_EQ (other, automatic) << std::hex << "path " << (int) path << " 0x" << other << ", automatic 0x" << automatic;
+        }
     }
 }

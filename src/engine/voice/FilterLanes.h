@@ -4,29 +4,39 @@
 
 #include <cstdint>
 
-// A batch of voice filters on the state-variable model stepped four at a time
-// in packed double and float arithmetic. Every lane performs the same IEEE
-// operations in the same order as the scalar path (VoiceFilter::processSample,
-// FilterBlock::processSample, SVFilter::process; this file is compiled without
-// FMA contraction), so the results are identical bit for bit. The block's
-// controls come from each filter first (VoiceFilter::prepareControls); the
-// sample loop then touches no filter object but for what is rare: fastTanh's
-// exp branch and the restart after a non-finite output.
+// Voice filters on the state-variable model stepped side by side, one filter
+// per lane of one kernel: four lanes a step with AVX2, two with SSE2 (the
+// kernel's one source compiled for each; the processor's support picks one at
+// run time), a lone filter as one lane. Every lane performs the same IEEE
+// operations in the same order as the filter objects' own sample path
+// (FilterBlock::processSample, SVFilter::process; no multiply-add
+// contraction), so the results are identical bit for bit at either width. The
+// block's controls come from each filter first (VoiceFilter::prepareControls);
+// the sample loop then touches no filter object but for what is rare:
+// fastTanh's exp branch and the restart after a non-finite output.
 struct FilterLanes
 {
-    // Fewer filters run faster on the scalar path (measured).
-    static constexpr int32_t minCount = 3;
+    enum class Path : int32_t
+    {
+        automatic,   // the widest the processor has
+        wide,        // AVX2, four lanes (where the processor has it)
+        narrow,      // SSE2, two lanes
+        objects      // each filter object's own sample path (for comparisons)
+    };
 
     // length samples of every filter (all on the state-variable model, at
     // most VoiceFilter::maxBatch, each past its beginProcess); false, with
-    // nothing done, when the packed path cannot take them.
+    // nothing done, when the lanes cannot take them.
     static bool run (VoiceFilter* const* filters, int32_t count, int32_t length) noexcept;
 
-    // The packed path runs unless switched off (the tests and benchmarks
-    // compare both), and only on a processor with AVX.
-    static void setEnabled (bool on) noexcept;
-    static bool isAvailable() noexcept;
+    static void setPath (Path path) noexcept;
+    static bool hasWideLanes() noexcept;
+
+    // The lanes' state, structure of arrays, and the steps around the kernel.
+    struct Bank;
 
 private:
-    struct Packed;
+    // The kernel at each width, in its own file.
+    static void runWide (Bank& bank) noexcept;
+    static void runNarrow (Bank& bank) noexcept;
 };

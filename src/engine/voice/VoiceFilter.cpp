@@ -423,21 +423,12 @@ inline void VoiceFilter::processSample (int32_t i, float sampleCutoff, float sam
 
 void VoiceFilter::process()
 {
-    if (! beginProcess())
-        return;
-    float cutoffs[maxBlockSize], resonances[maxBlockSize];
-    prepareControls (cutoffs, resonances);
-    for (int32_t i = 0; i < blockSize; ++i)
-        processSample (i, cutoffs[i], resonances[i]);
+    VoiceFilter* self = this;
+    processBatch (&self, 1);
 }
-
-void VoiceFilter::setPackedPathEnabled (bool on) noexcept { FilterLanes::setEnabled (on); }
-bool VoiceFilter::isPackedPathAvailable() noexcept { return FilterLanes::isAvailable(); }
 
 void VoiceFilter::processBatch (VoiceFilter* const* filters, int32_t count) noexcept
 {
-    // Each filter's samples depend on each other; the filters do not. Taking
-    // one sample of every filter in turn keeps several recurrences in flight.
     VoiceFilter* running[maxBatch];
     int32_t n = 0;
     for (int32_t f = 0; f < count; ++f)
@@ -445,26 +436,30 @@ void VoiceFilter::processBatch (VoiceFilter* const* filters, int32_t count) noex
         {
             if (n == maxBatch || (n > 0 && filters[f]->blockSize != running[0]->blockSize))
             {
-                float cutoffs[maxBlockSize], resonances[maxBlockSize];
-                filters[f]->prepareControls (cutoffs, resonances);
-                for (int32_t i = 0; i < filters[f]->blockSize; ++i)
-                    filters[f]->processSample (i, cutoffs[i], resonances[i]);
+                VoiceFilter* const lone[] = { filters[f] };
+                runSamples (lone, 1);
                 continue;
             }
             running[n++] = filters[f];
         }
 
-    if (n == 0)
+    if (n > 0)
+        runSamples (running, n);
+}
+
+void VoiceFilter::runSamples (VoiceFilter* const* filters, int32_t n) noexcept
+{
+    const int32_t length = filters[0]->blockSize;
+    if (FilterLanes::run (filters, n, length))
         return;
 
-    const int32_t length = running[0]->blockSize;
-    if (n >= FilterLanes::minCount && FilterLanes::run (running, n, length))
-        return;
-
+    // The other models (or the objects' own path, for comparisons): each
+    // filter's samples depend on each other, the filters do not; taking one
+    // sample of every filter in turn keeps several recurrences in flight.
     float cutoffs[maxBatch][maxBlockSize], resonances[maxBatch][maxBlockSize];
     for (int32_t f = 0; f < n; ++f)
-        running[f]->prepareControls (cutoffs[f], resonances[f]);
+        filters[f]->prepareControls (cutoffs[f], resonances[f]);
     for (int32_t i = 0; i < length; ++i)
         for (int32_t f = 0; f < n; ++f)
-            running[f]->processSample (i, cutoffs[f][i], resonances[f][i]);
+            filters[f]->processSample (i, cutoffs[f][i], resonances[f][i]);
 }

@@ -55,16 +55,10 @@ public:
     void process();
 
     // Processes up to maxBatch filters of one block size as process() would
-    // one after the other, with their per-sample loops interleaved.
+    // one after the other: those on the state-variable model side by side in
+    // one kernel (FilterLanes), a lone filter as one of its lanes.
     static constexpr int32_t maxBatch = 16;
     static void processBatch (VoiceFilter* const* filters, int32_t count) noexcept;
-
-    // A batch of state-variable filters runs in packed (AVX) arithmetic, four
-    // filters per instruction, where the processor has it; the results are
-    // the same as the scalar path's, sample for sample. Off, every batch takes
-    // the scalar path (for the tests that compare the two).
-    static void setPackedPathEnabled (bool on) noexcept;
-    static bool isPackedPathAvailable() noexcept;
 
     const PortRecord* takeOutput() noexcept;
     void giveBackOutput() noexcept;
@@ -105,6 +99,8 @@ private:
     // The sample's cutoff and resonance, one at a time.
     void prepareSample (int32_t i) noexcept;
     void primeAmounts() noexcept;
+    // The sample loops of n running filters of one block size.
+    static void runSamples (VoiceFilter* const* filters, int32_t n) noexcept;
 
     int32_t initialised = 0;
     float samplesPerMs = 44.1f;

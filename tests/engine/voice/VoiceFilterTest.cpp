@@ -1,4 +1,5 @@
 #include "engine/dsp/FilterPart.h"
+#include "engine/voice/FilterLanes.h"
 #include "engine/voice/VoiceFilter.h"
 #include "helpers/Signal.h"
 #include "helpers/TestPort.h"
@@ -334,11 +335,8 @@ namespace
     };
 }
 
-TEST (VoiceFilter, PackedBatchMatchesTheScalarPathBitForBit)
+TEST (VoiceFilter, LanesAtEitherWidthMatchTheObjectsPathBitForBit)
 {
-    if (! VoiceFilter::isPackedPathAvailable())
-        GTEST_SKIP() << "no packed path on this processor";
-
     constexpr float inf = std::numeric_limits<float>::infinity();
     const BatchCase cases[] = {
         { "sixteen, moderate", 16, 0.5f, 0.4f, 0.0f, 0.0f, 1.0f },
@@ -349,72 +347,84 @@ TEST (VoiceFilter, PackedBatchMatchesTheScalarPathBitForBit)
         { "thirteen following and held cutoffs", 13, 2.0f, 0.5f, 0.0f, 0.2f, 1.0f, false, true },
         { "nine with silent stretches", 9, 1.5f, 0.9f, 12.0f, 0.0f, 1.0f, false, false, true },
         { "sixteen with NaN, infinity and overflowing gain", 16, 3.0e3f, 0.7f, 48.0f, 0.5f, 1.0e36f, false, false, false, true },
+        { "a lone filter, swept and driven", 1, 8.0f, 0.95f, 36.0f, 0.5f, 1.0f },
+        { "a lone filter with NaN and infinity", 1, 3.0e3f, 0.7f, 48.0f, 0.5f, 1.0e36f, false, false, false, true },
+        { "two, one following", 2, 2.0f, 0.5f, 12.0f, 0.2f, 1.0f, false, true },
     };
+
+    using Path = FilterLanes::Path;
+    std::vector<std::pair<Path, const char*>> paths { { Path::narrow, "narrow lanes" } };
+    if (FilterLanes::hasWideLanes())
+        paths.push_back ({ Path::wide, "wide lanes" });
 
     juce::ScopedNoDenormals noDenormals;
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        std::vector<std::unique_ptr<Source>> audio;
-        for (int f = 0; f < c.filters; ++f)
-            audio.push_back (std::make_unique<Source>());
-        Source lfo, envelope (PortRecord::perBlock);
-        Batch packed (c, audio, lfo, envelope), scalar (c, audio, lfo, envelope);
-
-        for (int block = 0; block < 400; ++block)
+        for (const auto& [path, pathName] : paths)
         {
-            const bool quiet = c.gaps && (block / 60) % 2 == 1;
+            SCOPED_TRACE (std::string (c.name) + ", " + pathName);
+            std::vector<std::unique_ptr<Source>> audio;
             for (int f = 0; f < c.filters; ++f)
-                for (int i = 0; i < B; ++i)
-                {
-                    const int t = block * B + i;
-                    // A saw per filter, each at its own pitch.
-                    const double phase = std::fmod (t * (0.003 + 0.0011 * f), 1.0);
-                    float x = quiet ? 0.0f : c.amplitude * (float) (2.0 * phase - 1.0);
-                    if (c.nonFinite && (t + 31 * f) % 997 == 0)
-                        x = (t / 997) % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : ((t / 997) % 3 == 1 ? inf : -inf);
-                    audio[(size_t) f]->values[(size_t) i] = x;
-                }
-            for (int i = 0; i < B; ++i)
-                lfo.values[(size_t) i] = (float) std::sin (0.0007 * (block * B + i)) + (block % 50 < 10 ? 0.0f : 0.25f);
-            envelope.fill (block < 250 ? 1.0f : (float) std::exp (-(block % 80) / 20.0));
+                audio.push_back (std::make_unique<Source>());
+            Source lfo, envelope (PortRecord::perBlock);
+            Batch lanes (c, audio, lfo, envelope), objects (c, audio, lfo, envelope);
 
-            for (auto* batch : { &packed, &scalar })
-                for (size_t f = 1; c.follow && f < batch->filters.size(); f += 2)
-                {
-                    batch->filters[f]->setExternalCutoff (1);
-                    for (int i = 0; i < B; ++i)   // held over stretches of samples, moving between them
-                        batch->filters[f]->setCutoffAt (i, 300.0 + 40.0 * (double) f + (double) ((block * B + i) / 16 % 7) * 250.0);
-                }
-
-            VoiceFilter::setPackedPathEnabled (true);
-            VoiceFilter::processBatch (packed.pointers.data(), c.filters);
-            VoiceFilter::setPackedPathEnabled (false);
-            VoiceFilter::processBatch (scalar.pointers.data(), c.filters);
-
-            for (int f = 0; f < c.filters; ++f)
+            for (int block = 0; block < 400; ++block)
             {
-                const auto* a = packed.filters[(size_t) f]->getOutputBuffer();
-                const auto* b = scalar.filters[(size_t) f]->getOutputBuffer();
-                ASSERT_EQ (std::memcmp (a, b, sizeof (float) * B), 0) << "filter " << f << ", block " << block;
-                ASSERT_EQ (packed.filters[(size_t) f]->getCurrentCutoff(), scalar.filters[(size_t) f]->getCurrentCutoff());
+                const bool quiet = c.gaps && (block / 60) % 2 == 1;
+                for (int f = 0; f < c.filters; ++f)
+                    for (int i = 0; i < B; ++i)
+                    {
+                        const int t = block * B + i;
+                        // A saw per filter, each at its own pitch.
+                        const double phase = std::fmod (t * (0.003 + 0.0011 * f), 1.0);
+                        float x = quiet ? 0.0f : c.amplitude * (float) (2.0 * phase - 1.0);
+                        if (c.nonFinite && (t + 31 * f) % 997 == 0)
+                            x = (t / 997) % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : ((t / 997) % 3 == 1 ? inf : -inf);
+                        audio[(size_t) f]->values[(size_t) i] = x;
+                    }
+                for (int i = 0; i < B; ++i)
+                    lfo.values[(size_t) i] = (float) std::sin (0.0007 * (block * B + i)) + (block % 50 < 10 ? 0.0f : 0.25f);
+                envelope.fill (block < 250 ? 1.0f : (float) std::exp (-(block % 80) / 20.0));
 
-                // The state left in the objects for the next block.
-                const auto& p = packed.filters[(size_t) f]->getUnit().getFilterPart()->block.getStateVariable();
-                const auto& q = scalar.filters[(size_t) f]->getUnit().getFilterPart()->block.getStateVariable();
-                ASSERT_EQ (p.coefficientUpdates, q.coefficientUpdates);
-                ASSERT_EQ (p.getCutoff(), q.getCutoff());
-                ASSERT_EQ (p.getDamping(), q.getDamping());
-                ASSERT_EQ (p.getState1(), q.getState1());
-                ASSERT_EQ (p.getState2(), q.getState2());
+                for (auto* batch : { &lanes, &objects })
+                    for (size_t f = (c.filters > 1 ? 1 : 0); c.follow && f < batch->filters.size(); f += 2)
+                    {
+                        batch->filters[f]->setExternalCutoff (1);
+                        for (int i = 0; i < B; ++i)   // held over stretches of samples, moving between them
+                            batch->filters[f]->setCutoffAt (i, 300.0 + 40.0 * (double) f + (double) ((block * B + i) / 16 % 7) * 250.0);
+                    }
+
+                FilterLanes::setPath (path);
+                if (c.filters == 1)
+                    lanes.filters[0]->process();
+                else
+                    VoiceFilter::processBatch (lanes.pointers.data(), c.filters);
+                FilterLanes::setPath (Path::objects);
+                VoiceFilter::processBatch (objects.pointers.data(), c.filters);
+
+                for (int f = 0; f < c.filters; ++f)
+                {
+                    const auto* a = lanes.filters[(size_t) f]->getOutputBuffer();
+                    const auto* b = objects.filters[(size_t) f]->getOutputBuffer();
+                    ASSERT_EQ (std::memcmp (a, b, sizeof (float) * B), 0) << "filter " << f << ", block " << block;
+                    ASSERT_EQ (lanes.filters[(size_t) f]->getCurrentCutoff(), objects.filters[(size_t) f]->getCurrentCutoff());
+
+                    // The state left in the objects for the next block.
+                    const auto& p = lanes.filters[(size_t) f]->getUnit().getFilterPart()->block.getStateVariable();
+                    const auto& q = objects.filters[(size_t) f]->getUnit().getFilterPart()->block.getStateVariable();
+                    ASSERT_EQ (p.coefficientUpdates, q.coefficientUpdates);
+                    ASSERT_EQ (p.getCutoff(), q.getCutoff());
+                    ASSERT_EQ (p.getDamping(), q.getDamping());
+                    ASSERT_EQ (p.getState1(), q.getState1());
+                    ASSERT_EQ (p.getState2(), q.getState2());
+                }
             }
-        }
-        VoiceFilter::setPackedPathEnabled (true);
+            FilterLanes::setPath (Path::automatic);
 
-        // The workload sounded.
-        float peak = 0.0f;
-        for (auto& f : packed.filters)
-            peak = std::max (peak, std::abs (f->getOutputBuffer()[B - 1]));
-        EXPECT_GT (peak, 0.0f);
-    }
+            // The workload sounded.
+            float peak = 0.0f;
+            for (auto& f : lanes.filters)
+                peak = std::max (peak, std::abs (f->getOutputBuffer()[B - 1]));
+            EXPECT_GT (peak, 0.0f);
+        }
 }
