@@ -26,6 +26,22 @@ struct FilterKernel
     // groups' recurrences are in flight together.
     static void run (Bank& b) noexcept
     {
+        // One group: its steps back to back, each sample's values at hand.
+        if (b.lanes == width)
+        {
+            for (int32_t i = 0; i < b.length; ++i)
+            {
+                if (const int updating = beginGroup (b, 0, i); updating != 0)
+                {
+                    prewarp (b, 0, updating);
+                    updateCoefficients (b, 0);
+                }
+                coreGroup (b, 0);
+                outputGroup (b, 0, i);
+            }
+            return;
+        }
+
         for (int32_t i = 0; i < b.length; ++i)
         {
             int updating[Bank::maxLanes];
