@@ -7,6 +7,7 @@
 // patterns) and compared with sums recorded before the render path was
 // optimised. A change that is meant to alter the sound must record the new
 // sums the failing test prints.
+#include "engine/dsp/OscillatorPart.h"
 #include "engine/voice/VoiceOscillator.h"
 #include "helpers/Checksum.h"
 #include "helpers/TestPort.h"
@@ -18,6 +19,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 #include <functional>
 #include <utility>
 
@@ -137,6 +141,32 @@ namespace
         return { first.sum.value, second.sum.value };
     }
 
+    // The case in count rigs through processGroup, rig k detuned by
+    // 1 + 0.21 k; each rig's sum.
+    std::vector<uint64_t> renderGrouped (const Case& c, int blocks, int count)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        std::vector<std::unique_ptr<Run>> runs;
+        std::vector<VoiceOscillator*> oscillators;
+        for (int k = 0; k < count; ++k)
+        {
+            runs.push_back (std::make_unique<Run> (c, 1.0f + 0.21f * (float) k));
+            oscillators.push_back (&runs.back()->rig.osc);
+        }
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (auto& r : runs)
+                r->begin (c, b);
+            VoiceOscillator::processGroup (oscillators.data(), count);
+            for (auto& r : runs)
+                r->end();
+        }
+        std::vector<uint64_t> sums;
+        for (auto& r : runs)
+            sums.push_back (r->sum.value);
+        return sums;
+    }
+
     const Case cases[] = {
         { "saw glide over every table", 48000.0, 1, 0.0f, nullptr,
           [] (Rig& r, int b) { r.osc.baseFrequency = 20.0f * std::pow (1.02f, (float) b); }, 0x9aafb0a07c47938eull },
@@ -222,4 +252,26 @@ TEST (OscillatorChecksum, PairedOscillatorsRenderAsAlone)
         EXPECT_EQ (first, c.expected);
         EXPECT_EQ (second, render (c, 400, 1.37f));
     }
+}
+
+// Groups of every size up to the widest lanes and past them (a full group
+// and a lone rest), on wide lanes and on narrow ones only: each oscillator
+// gives what it gives alone.
+TEST (OscillatorChecksum, GroupedOscillatorsRenderAsAloneAtEitherWidth)
+{
+    for (const bool wide : { true, false })
+    {
+        if (wide && ! OscillatorPart::hasWideLanes())
+            continue;
+        OscillatorPart::allowWideLanes (wide);
+        for (const int count : { 3, 4, 5 })
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (std::string (c.name) + (wide ? ", wide, " : ", narrow, ") + std::to_string (count));
+                const auto sums = renderGrouped (c, 200, count);
+                for (int k = 0; k < count; ++k)
+                    EXPECT_EQ (sums[(size_t) k], render (c, 200, 1.0f + 0.21f * (float) k)) << "oscillator " << k;
+            }
+    }
+    OscillatorPart::allowWideLanes (true);
 }

@@ -52,9 +52,18 @@ public:
 
     void renderBlock (const Block& block) noexcept;
 
-    // Two parts' blocks (of different voices) two samples per instruction:
-    // each part renders exactly what its renderBlock renders.
-    static void renderPair (OscillatorPart& a, const Block& blockA, OscillatorPart& b, const Block& blockB) noexcept;
+    // Blocks of count parts (of different voices): each part renders exactly
+    // what its renderBlock renders. Parts whose blocks read the same
+    // waveforms over the same samples run side by side as lanes of one kernel.
+    static void renderGroup (OscillatorPart* const* parts, const Block* blocks, int32_t count) noexcept;
+
+    // Which lanes the kernel may use: wide (AVX2) where the processor has it,
+    // or only the narrow (SSE2) ones, for comparisons.
+    static void allowWideLanes (bool allowed) noexcept;
+    static bool hasWideLanes() noexcept;
+
+    // The lanes' state, structure of arrays (in its own header).
+    struct LaneBank;
 
     void resetPhase() noexcept;
     void setPhase (float p) noexcept;
@@ -83,11 +92,9 @@ public:
 private:
     using Span = Block;
 
-    template <bool readSaw, bool readRect, bool readTriangle, bool readSine>
-    void renderSpan (const Span& span) noexcept;
-
-    template <bool readSaw, bool readRect, bool readTriangle, bool readSine>
-    static void renderSpanPair (OscillatorPart& a, const Span& spanA, OscillatorPart& b, const Span& spanB) noexcept;
+    // The kernel at each width, in its own file.
+    static void runWide (LaneBank& bank) noexcept;
+    static void runNarrow (LaneBank& bank) noexcept;
 
     static int waveformIndex (const Span& span) noexcept
     {
@@ -104,14 +111,6 @@ private:
     // restart's 0 for those not read), the rectangle's offset, the outputs.
     void finishSpan (const Span& span, double p, double lastRead, bool restarted, stk::Random15 rng,
                      float jitterState, const float* last, bool readSaw, bool readTriangle, bool readRect) noexcept;
-
-    static double fraction (double x) noexcept
-    {
-        if (x >= 0.0 && x < 1.0)
-            return x;
-        const double f = x - std::floor (x);
-        return f >= 0.0 && f < 1.0 ? f : 0.0;
-    }
 
     stk::DSPContext context;
     WTableOsc sawOsc { &context };

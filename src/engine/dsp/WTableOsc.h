@@ -50,6 +50,9 @@ public:
     const WaveTableSet::Table* getTable() const noexcept { return table; }
     const float* getSamples() const noexcept { return samples; }   // null when read gives 0
     double getTableLength() const noexcept { return tableLength; }
+    // The increments in [low, high) keep the current table.
+    double getTableLow() const noexcept { return tableLow; }
+    double getTableHigh() const noexcept { return tableHigh; }
 
     // The table chosen by the increment, read at phase x by linear interpolation.
     float read (double x) const noexcept

@@ -46,6 +46,26 @@ struct LanesAvx2
     static F less (F a, F b) noexcept                    { return _mm_cmplt_ps (a, b); }
     static int bits (F v) noexcept                       { return _mm_movemask_ps (v); }
 
+    static F bitXor (F a, F b) noexcept                  { return _mm_xor_ps (a, b); }
+
     static F narrow (D v) noexcept                       { return _mm256_cvtpd_ps (v); }
     static D widen (F v) noexcept                        { return _mm256_cvtps_pd (v); }
+
+    // Truncation toward zero to 32-bit integers (exact for |v| < 2^31), and back.
+    using I = __m128i;
+    static I truncate (D v) noexcept                     { return _mm256_cvttpd_epi32 (v); }
+    static D fromIndex (I v) noexcept                    { return _mm256_cvtepi32_pd (v); }
+
+    // Lane k's samples[k][index k] and [index k + 1]: each lane's
+    // neighbouring pair in one load, then split.
+    static void readTable (const float* const* samples, I index, F& s0, F& s1) noexcept
+    {
+        alignas (16) int32_t at[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
+        auto pair = [&] (int k) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (samples[k] + at[k]))); };
+        const __m128 ab = _mm_movelh_ps (pair (0), pair (1));   // a0 a1 b0 b1
+        const __m128 cd = _mm_movelh_ps (pair (2), pair (3));
+        s0 = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (2, 0, 2, 0));
+        s1 = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (3, 1, 3, 1));
+    }
 };

@@ -45,6 +45,24 @@ struct LanesSse2
     static F less (F a, F b) noexcept                    { return _mm_cmplt_ps (a, b); }
     static int bits (F v) noexcept                       { return _mm_movemask_ps (v) & 3; }
 
+    static F bitXor (F a, F b) noexcept                  { return _mm_xor_ps (a, b); }
+
     static F narrow (D v) noexcept                       { return _mm_cvtpd_ps (v); }
     static D widen (F v) noexcept                        { return _mm_cvtps_pd (v); }
+
+    // Truncation toward zero to 32-bit integers (exact for |v| < 2^31), and back.
+    using I = __m128i;
+    static I truncate (D v) noexcept                     { return _mm_cvttpd_epi32 (v); }
+    static D fromIndex (I v) noexcept                    { return _mm_cvtepi32_pd (v); }
+
+    // Lane k's samples[k][index k] and [index k + 1]: each lane's
+    // neighbouring pair in one load, then split.
+    static void readTable (const float* const* samples, I index, F& s0, F& s1) noexcept
+    {
+        auto pair = [&] (int k, int at) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (samples[k] + at))); };
+        const __m128 ab = _mm_movelh_ps (pair (0, _mm_cvtsi128_si32 (index)),
+                                         pair (1, _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1))));   // a0 a1 b0 b1
+        s0 = _mm_shuffle_ps (ab, ab, _MM_SHUFFLE (2, 0, 2, 0));
+        s1 = _mm_shuffle_ps (ab, ab, _MM_SHUFFLE (3, 1, 3, 1));
+    }
 };

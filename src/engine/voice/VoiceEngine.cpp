@@ -728,30 +728,20 @@ void VoiceEngine::renderInternalBlock (double* left, double* right, const Displa
 }
 
 // A voice's parts read only that voice's outputs (and the global ones, made
-// before this), so each stage may run for all voices before the next and two
-// voices' oscillators side by side: every voice sees its parts in the order
-// VCO1, VCO2, VCO3, the VCF2 follow, VCF1, VCF2, the block voice. The filters
-// run as batches.
+// before this), so each stage may run for all voices before the next, the
+// voices side by side: every voice sees its parts in the order VCO1, VCO2,
+// VCO3, the VCF2 follow, VCF1, VCF2, the block voice.
 void VoiceEngine::runVoices() noexcept
 {
-    int32_t first = 0;
-    for (; first + 1 < voiceCount; first += 2)
+    VoiceOscillator* oscillators[voiceCount];
+    for (auto* bank : { &vco1, &vco2, &vco3 })
     {
-        const auto i = (size_t) first;
-        VoiceOscillator::processPair (*vco1[i], *vco1[i + 1]);
-        VoiceOscillator::processPair (*vco2[i], *vco2[i + 1]);
-        VoiceOscillator::processPair (*vco3[i], *vco3[i + 1]);
-        followVcf1 (first);
-        followVcf1 (first + 1);
+        for (int32_t v = 0; v < voiceCount; ++v)
+            oscillators[v] = (*bank)[(size_t) v].get();
+        VoiceOscillator::processGroup (oscillators, voiceCount);
     }
-    if (first < voiceCount)
-    {
-        const auto i = (size_t) first;
-        vco1[i]->process();
-        vco2[i]->process();
-        vco3[i]->process();
-        followVcf1 (first);
-    }
+    for (int32_t v = 0; v < voiceCount; ++v)
+        followVcf1 (v);
 
     VoiceFilter* filters[voiceCount];
     for (auto* bank : { &vcf1, &vcf2 })

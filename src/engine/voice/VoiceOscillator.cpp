@@ -266,21 +266,35 @@ void VoiceOscillator::process()
     }
 }
 
+void VoiceOscillator::processGroup (VoiceOscillator* const* oscillators, int32_t count)
+{
+    constexpr int32_t maxGroup = 16;
+    for (int32_t first = 0; first < count; first += maxGroup)
+    {
+        const int32_t n = std::min (maxGroup, count - first);
+        OscillatorPart* parts[maxGroup];
+        OscillatorPart::Block blocks[maxGroup];
+        VoiceOscillator* rendering[maxGroup];
+        int32_t m = 0;
+        for (int32_t k = 0; k < n; ++k)
+        {
+            auto& osc = *oscillators[first + k];
+            if (osc.beginBlock (blocks[m]))
+            {
+                parts[m] = &osc.part;
+                rendering[m++] = &osc;
+            }
+        }
+        OscillatorPart::renderGroup (parts, blocks, m);
+        for (int32_t k = 0; k < m; ++k)
+            rendering[k]->endBlock (blocks[k].start);
+    }
+}
+
 void VoiceOscillator::processPair (VoiceOscillator& a, VoiceOscillator& b)
 {
-    OscillatorPart::Block blockA, blockB;
-    const bool renderA = a.beginBlock (blockA);
-    const bool renderB = b.beginBlock (blockB);
-    if (renderA && renderB)
-        OscillatorPart::renderPair (a.part, blockA, b.part, blockB);
-    else if (renderA)
-        a.part.renderBlock (blockA);
-    else if (renderB)
-        b.part.renderBlock (blockB);
-    if (renderA)
-        a.endBlock (blockA.start);
-    if (renderB)
-        b.endBlock (blockB.start);
+    VoiceOscillator* pair[2] = { &a, &b };
+    processGroup (pair, 2);
 }
 
 bool VoiceOscillator::beginBlock (OscillatorPart::Block& block) noexcept

@@ -55,8 +55,9 @@ public:
     void setActive (int32_t on);
     void process();
 
-    // Two oscillators of different voices (neither reads the other): the same
-    // as a.process() then b.process(), their samples rendered side by side.
+    // Oscillators of different voices (none reads another): the same as
+    // process() on each in turn, their samples rendered side by side.
+    static void processGroup (VoiceOscillator* const* oscillators, int32_t count);
     static void processPair (VoiceOscillator& a, VoiceOscillator& b);
 
     // Kinds: 2 the sync source (a sync record), 3 pitch (semitones),

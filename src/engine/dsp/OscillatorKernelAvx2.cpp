@@ -1,0 +1,24 @@
+// The kernel's dependencies are included first, for the baseline target; the
+// kernel and the lane type are then compiled for AVX2, so only the code
+// instantiated here carries AVX2 instructions.
+#include "OscillatorLaneBank.h"
+
+#include <cmath>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+#pragma GCC push_options
+#pragma GCC target ("avx2")
+
+#include "OscillatorKernel.h"
+#include "engine/voice/LanesAvx2.h"
+
+void OscillatorPart::runWide (LaneBank& bank) noexcept
+{
+    OscillatorKernel<LanesAvx2>::run (bank);
+}
+
+#pragma GCC pop_options
+#endif

@@ -1,0 +1,158 @@
+#include "OscillatorLaneBank.h"
+
+#include <algorithm>
+
+namespace
+{
+    // What a lane reads where its oscillator has no table: zeros at every
+    // position (its length is 0).
+    alignas (16) const float zeroTable[4] {};
+}
+
+WTableOsc& OscillatorPart::LaneBank::oscillator (int32_t w, int32_t lane) noexcept
+{
+    auto& p = *part[lane];
+    switch (w)
+    {
+        case sawWave:  return p.sawOsc;
+        case rectWave: return p.rectOsc;
+        case triangleWave: return p.triangleOsc;
+        default:       return p.sineOsc;
+    }
+}
+
+double* OscillatorPart::LaneBank::outputOf (int32_t w, int32_t lane) const noexcept
+{
+    const auto& b = block[lane];
+    switch (w)
+    {
+        case sawWave:  return b.saw;
+        case rectWave: return b.rect;
+        case triangleWave: return b.triangle;
+        default:       return b.sine;
+    }
+}
+
+void OscillatorPart::LaneBank::takeTable (int32_t w, int32_t lane) noexcept
+{
+    const auto& osc = oscillator (w, lane);
+    const float* s = osc.getSamples();
+    samples[w][lane] = s != nullptr ? s : zeroTable;
+    length[w][lane] = s != nullptr ? osc.getTableLength() : 0.0;
+    low[w][lane] = osc.getTableLow();
+    high[w][lane] = osc.getTableHigh();
+}
+
+void OscillatorPart::LaneBank::begin (OscillatorPart* const* parts, const Block* blocks, int32_t n, int32_t laneCount) noexcept
+{
+    count = n;
+    lanes = laneCount;
+    waveforms = waveformIndex (blocks[0]);
+    for (int32_t k = 0; k < lanes; ++k)
+    {
+        const int32_t source = k < n ? k : 0;
+        part[k] = parts[source];
+        block[k] = blocks[source];
+        const auto& p = *part[k];
+        phase[k] = lastRead[k] = p.sineOsc.getPhase();
+        increment[k] = 0.0;
+        restarted[k] = 0;
+        jitterCoefficient[k] = (double) p.sineOsc.jitterSmoother.coefficient;
+        jitterRest[k] = 1.0 - jitterCoefficient[k];
+        jitterState[k] = p.sineOsc.jitterSmoother.state;
+        inverseRate[k] = p.inverseRate;
+        for (int32_t w = 0; w < numWaves; ++w)
+            last[w][k] = p.lastOutputs[w];
+        random[k] = p.random;
+        for (int32_t w = 0; w < numWaves; ++w)
+            takeTable (w, k);
+    }
+    chunkStart = blocks[0].start;
+    chunkLength = 0;
+}
+
+bool OscillatorPart::LaneBank::loadChunk() noexcept
+{
+    chunkStart += chunkLength;
+    const int32_t end = block[0].end;
+    if (chunkStart >= end)
+    {
+        chunkLength = 0;
+        return false;
+    }
+    chunkLength = std::min (chunk, end - chunkStart);
+
+    const bool readRect = block[0].rect != nullptr;
+    anyRestart = false;
+    for (int32_t k = 0; k < lanes; ++k)
+    {
+        const auto& b = block[k];
+        auto& rng = random[k];
+        for (int32_t i = 0; i < chunkLength; ++i)
+        {
+            const int32_t at = chunkStart + i;
+            frequency[i][k] = b.frequency[at];
+            width[i][k] = readRect ? b.width[at] : 0.0f;
+            jitter[i][k] = (double) rng.next() / 32767.0 * 0.5 - 0.25;
+            const bool r = b.restart != nullptr && b.restart[at] == 1;
+            restart[i][k] = r ? -1 : 0;
+            anyRestart = anyRestart || r;
+        }
+    }
+    return true;
+}
+
+void OscillatorPart::LaneBank::storeChunk() noexcept
+{
+    for (int32_t k = 0; k < count; ++k)
+    {
+        for (int32_t w = 0; w < numWaves; ++w)
+            if (double* out = outputOf (w, k); out != nullptr)
+                for (int32_t i = 0; i < chunkLength; ++i)
+                    out[chunkStart + i] = output[w][i][k];
+        if (int32_t* wraps = block[k].wraps; wraps != nullptr)
+            for (int32_t i = 0; i < chunkLength; ++i)
+                wraps[chunkStart + i] = (wrapBits[i] >> k) & 1;
+    }
+}
+
+void OscillatorPart::LaneBank::reselect (int32_t w, const double* increments) noexcept
+{
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const double inc = increments[k];
+        if (! (inc >= low[w][k] && inc < high[w][k]))
+        {
+            oscillator (w, k).setIncrementInRange (inc);
+            takeTable (w, k);
+        }
+    }
+    for (int32_t k = count; k < lanes; ++k)
+    {
+        samples[w][k] = samples[w][0];
+        length[w][k] = length[w][0];
+        low[w][k] = low[w][0];
+        high[w][k] = high[w][0];
+    }
+}
+
+void OscillatorPart::LaneBank::end() noexcept
+{
+    const bool any = block[0].end > block[0].start;
+    const bool readSaw = block[0].saw != nullptr, readRect = block[0].rect != nullptr;
+    const bool readTriangle = block[0].triangle != nullptr, readSine = block[0].sine != nullptr;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto& p = *part[k];
+        if (any)
+            for (int32_t w = 0; w < numWaves; ++w)
+                if (outputOf (w, k) != nullptr)
+                    oscillator (w, k).setIncrementInRange (increment[k]);
+
+        float lastOut[numWaves] = { last[sawWave][k], last[rectWave][k], last[triangleWave][k], p.lastOutputs[sineWave] };
+        if (readSine)
+            p.shapeSine (block[k], lastOut[sineWave]);
+        p.finishSpan (block[k], phase[k], lastRead[k], restarted[k] != 0, random[k], jitterState[k], lastOut,
+                      readSaw, readTriangle, readRect);
+    }
+}
