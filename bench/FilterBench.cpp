@@ -3,7 +3,7 @@
 // is the per-sample coefficient update of the state-variable model.
 // Run by hand: ./build/bench/vimbo_filter_bench
 #include "engine/dsp/FilterPart.h"
-#include "engine/voice/FilterLanes.h"
+#include "engine/voice/FilterLaneBank.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -44,6 +44,8 @@ namespace
     Result run (double rate, Load load, double seconds, int voices = 16)
     {
         juce::ScopedNoDenormals noDenormals;
+        // Voice v in lane v of one bank, as the engine homes them.
+        auto bank = std::make_unique<FilterLaneBank>();
         std::vector<std::unique_ptr<VoiceFilter>> filters;
         Source audio (PortRecord::perSample), env (PortRecord::perBlock), lfo (PortRecord::perSample);
         for (int v = 0; v < voices; ++v)
@@ -66,6 +68,7 @@ namespace
             }
             f->getUnit().getFilterPart()->block.getStateVariable().cacheCoefficients = load != Load::fixedUncached;
             f->setActive (1);
+            f->setLane (bank.get(), v);
             filters.push_back (std::move (f));
         }
 

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 struct FilterLanes;
+struct FilterLaneBank;
 
 namespace R_618B
 {
@@ -73,6 +74,7 @@ public:
 
 private:
     friend struct ::FilterLanes;   // steps several blocks' state-variable path side by side
+    friend struct ::FilterLaneBank;
 
     void updateCoefficients() noexcept;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 struct FilterLanes;
+struct FilterLaneBank;
 
 // Trapezoidal state-variable filter with a soft limit on every node. The
 // damping k = 2 - 2 x resonance goes negative above resonance 1 (the sound of
@@ -73,6 +74,7 @@ public:
 
 private:
     friend struct FilterLanes;   // steps several filters side by side
+    friend struct FilterLaneBank;
 
     void updateCoefficients (double cutoffHz, double resonance, double r) noexcept;
 

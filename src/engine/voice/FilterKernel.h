@@ -27,36 +27,38 @@ struct FilterKernel
     static void run (Bank& b) noexcept
     {
         // One group: its steps back to back, each sample's values at hand.
-        if (b.lanes == width)
+        if (b.groupCount == 1)
         {
+            const int32_t o = b.groups[0];
             for (int32_t i = 0; i < b.length; ++i)
             {
-                if (const int updating = beginGroup (b, 0, i); updating != 0)
+                if (const int updating = beginGroup (b, o, i); updating != 0)
                 {
-                    prewarp (b, 0, updating);
-                    updateCoefficients (b, 0);
+                    prewarp (b, o, updating);
+                    updateCoefficients (b, o);
                 }
-                coreGroup (b, 0);
-                outputGroup (b, 0, i);
+                coreGroup (b, o);
+                outputGroup (b, o, i);
             }
             return;
         }
 
+        const int32_t n = b.groupCount;
         for (int32_t i = 0; i < b.length; ++i)
         {
             int updating[Bank::maxLanes];
-            for (int32_t o = 0; o < b.lanes; o += width)
-                updating[o] = beginGroup (b, o, i);
-            for (int32_t o = 0; o < b.lanes; o += width)
-                if (updating[o] != 0)
-                    prewarp (b, o, updating[o]);
-            for (int32_t o = 0; o < b.lanes; o += width)
-                if (updating[o] != 0)
-                    updateCoefficients (b, o);
-            for (int32_t o = 0; o < b.lanes; o += width)
-                coreGroup (b, o);
-            for (int32_t o = 0; o < b.lanes; o += width)
-                outputGroup (b, o, i);
+            for (int32_t g = 0; g < n; ++g)
+                updating[g] = beginGroup (b, b.groups[g], i);
+            for (int32_t g = 0; g < n; ++g)
+                if (updating[g] != 0)
+                    prewarp (b, b.groups[g], updating[g]);
+            for (int32_t g = 0; g < n; ++g)
+                if (updating[g] != 0)
+                    updateCoefficients (b, b.groups[g]);
+            for (int32_t g = 0; g < n; ++g)
+                coreGroup (b, b.groups[g]);
+            for (int32_t g = 0; g < n; ++g)
+                outputGroup (b, b.groups[g], i);
         }
     }
 
@@ -233,7 +235,7 @@ struct FilterKernel
     // FilterBlock::processSample and VoiceFilter::processSample's end).
     static void outputGroup (Bank& b, int32_t o, int32_t i) noexcept
     {
-        const int validLanes = (1 << std::min (width, b.count - o)) - 1;
+        const int validLanes = L::bits (L::mask (b.live + o));
         const D v = L::load (b.lastInput + o);
         const D bandOut = L::load (b.band + o), lowOut = L::load (b.low + o);
         const D notchOut = L::sub (v, L::mul (L::load (b.k + o), bandOut));

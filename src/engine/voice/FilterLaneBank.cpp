@@ -3,7 +3,7 @@
 
 #include <limits>
 
-void FilterLanes::Bank::begin (VoiceFilter* const* filters, int32_t n, int32_t samples, int32_t width) noexcept
+void FilterLaneBank::begin (VoiceFilter* const* filters, int32_t n, int32_t samples, int32_t width) noexcept
 {
     count = n;
     length = samples;
@@ -23,30 +23,109 @@ void FilterLanes::Bank::begin (VoiceFilter* const* filters, int32_t n, int32_t s
         widenConstants (l);
     }
 
-    // The controls of every sample (VoiceFilter::prepareControls on each
-    // lane's own filter) and the inputs, lane by lane: they depend on nothing
-    // the filter computes. Padding lanes take zeros.
+    groupCount = 0;
+    for (int32_t o = 0; o < lanes; o += width)
+        groups[groupCount++] = o;
+    keptCount = 0;
     for (int32_t l = 0; l < lanes; ++l)
+        gatherInputs (l);
+}
+
+// The controls of every sample (VoiceFilter::prepareControls on the lane's
+// own filter) and the inputs: they depend on nothing the filter computes.
+// Lanes not running take zeros.
+void FilterLaneBank::gatherInputs (int32_t l) noexcept
+{
+    if (live[l] == 0)
     {
-        if (l >= count)
-        {
-            for (int32_t i = 0; i < length; ++i)
-                input[i][l] = cutoffTarget[i][l] = resonanceTarget[i][l] = 0.0;
-            continue;
-        }
-        auto& f = *lane[l];
-        float cutoffs[maxLength], resonances[maxLength];
-        f.prepareControls (cutoffs, resonances);
         for (int32_t i = 0; i < length; ++i)
+            input[i][l] = cutoffTarget[i][l] = resonanceTarget[i][l] = 0.0;
+        return;
+    }
+    auto& f = *lane[l];
+    float cutoffs[maxLength], resonances[maxLength];
+    f.prepareControls (cutoffs, resonances);
+    for (int32_t i = 0; i < length; ++i)
+    {
+        input[i][l] = f.outBuffer[(size_t) i];
+        cutoffTarget[i][l] = cutoffs[i];
+        resonanceTarget[i][l] = resonances[i];
+    }
+}
+
+void FilterLaneBank::beginResident (VoiceFilter* const* filters, int32_t n, int32_t samples, int32_t width) noexcept
+{
+    count = n;
+    length = samples;
+    lanes = maxLanes;
+    for (int32_t l = 0; l < maxLanes; ++l)
+        live[l] = 0;
+    for (int32_t f = 0; f < n; ++f)
+    {
+        const int32_t l = filters[f]->homeLane;
+        if (! resident[l] || lane[l] != filters[f])
         {
-            input[i][l] = f.outBuffer[(size_t) i];
-            cutoffTarget[i][l] = cutoffs[i];
-            resonanceTarget[i][l] = resonances[i];
+            if (resident[l])
+                release (l);
+            lane[l] = filters[f];
+            load (l);
+            widenConstants (l);
+            resident[l] = true;
+        }
+        live[l] = -1;
+    }
+
+    groupCount = keptCount = 0;
+    for (int32_t o = 0; o < maxLanes; o += width)
+    {
+        bool running = false;
+        for (int32_t l = o; l < o + width; ++l)
+            running = running || live[l] != 0;
+        if (! running)
+            continue;
+        groups[groupCount++] = o;
+        for (int32_t l = o; l < o + width; ++l)
+        {
+            if (live[l] == 0 && resident[l])
+            {
+                kept[keptCount] = { s1[l], s2[l], lastInput[l], band[l], low[l], cutoffState[l], resonanceState[l], dcState[l], gain[l] };
+                keptLane[keptCount++] = l;
+            }
+            else if (live[l] == 0)
+            {
+                pad (l);
+                widenConstants (l);
+            }
+            gatherInputs (l);
         }
     }
 }
 
-void FilterLanes::Bank::end() noexcept
+void FilterLaneBank::endResident() noexcept
+{
+    for (int32_t l = 0; l < maxLanes; ++l)
+        if (live[l] != 0)
+            for (int32_t i = 0; i < length; ++i)
+                lane[l]->outBuffer[(size_t) i] = output[i][l];
+    for (int32_t j = 0; j < keptCount; ++j)
+    {
+        const int32_t l = keptLane[j];
+        const auto& s = kept[j];
+        s1[l] = s.s1; s2[l] = s.s2; lastInput[l] = s.lastInput; band[l] = s.band; low[l] = s.low;
+        cutoffState[l] = s.cutoffState; resonanceState[l] = s.resonanceState; dcState[l] = s.dcState; gain[l] = s.gain;
+    }
+}
+
+void FilterLaneBank::release (int32_t l) noexcept
+{
+    if (! resident[l])
+        return;
+    store (l);
+    resident[l] = false;
+    lane[l] = nullptr;
+}
+
+void FilterLaneBank::end() noexcept
 {
     for (int32_t l = 0; l < count; ++l)
     {
@@ -57,7 +136,7 @@ void FilterLanes::Bank::end() noexcept
 }
 
 // A silent lane whose results are never read.
-void FilterLanes::Bank::pad (int32_t l) noexcept
+void FilterLaneBank::pad (int32_t l) noexcept
 {
     lane[l] = nullptr;
     s1[l] = s2[l] = a1[l] = a2[l] = a3[l] = k[l] = 0.0;
@@ -72,7 +151,7 @@ void FilterLanes::Bank::pad (int32_t l) noexcept
     gainSmooth[l] = 0.0f;
 }
 
-void FilterLanes::Bank::widenConstants (int32_t l) noexcept
+void FilterLaneBank::widenConstants (int32_t l) noexcept
 {
     cutoffWeight[l] = (double) cutoffCoefficient[l];
     cutoffRest[l] = 1.0 - cutoffWeight[l];
@@ -83,7 +162,7 @@ void FilterLanes::Bank::widenConstants (int32_t l) noexcept
     gainIn[l] = (double) inputGain[l];
 }
 
-void FilterLanes::Bank::load (int32_t l) noexcept
+void FilterLaneBank::load (int32_t l) noexcept
 {
     auto& f = *lane[l];
     auto& b = *f.filterBlock;
@@ -124,7 +203,7 @@ void FilterLanes::Bank::load (int32_t l) noexcept
     gainSmooth[l] = f.gainSmooth;
 }
 
-void FilterLanes::Bank::store (int32_t l) noexcept
+void FilterLaneBank::store (int32_t l) noexcept
 {
     auto& f = *lane[l];
     auto& b = *f.filterBlock;
@@ -154,7 +233,7 @@ void FilterLanes::Bank::store (int32_t l) noexcept
     }
 }
 
-float FilterLanes::Bank::restart (int32_t l, int32_t i) noexcept
+float FilterLaneBank::restart (int32_t l, int32_t i) noexcept
 {
     // The restart may read the sample's targets.
     auto& b = *lane[l]->filterBlock;

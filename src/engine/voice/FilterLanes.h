@@ -33,7 +33,7 @@ struct FilterLanes
     static bool hasWideLanes() noexcept;
 
     // The lanes' state, structure of arrays, and the steps around the kernel.
-    struct Bank;
+    using Bank = FilterLaneBank;
 
 private:
     // The kernel at each width, in its own file.

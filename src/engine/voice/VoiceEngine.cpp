@@ -70,9 +70,15 @@ VoiceEngine::VoiceEngine()
         for (auto* bank : { &vco1, &vco2, &vco3 })
             (*bank)[(size_t) v] = std::make_unique<VoiceOscillator>();
 
+    for (auto& lanes : filterLanes)
+        lanes = std::make_unique<FilterLaneBank>();
     for (int32_t v = 0; v < voiceCount; ++v)
-        for (auto* bank : { &vcf1, &vcf2 })
-            (*bank)[(size_t) v] = std::make_unique<VoiceFilter>();
+        for (int32_t slot = 0; slot < 2; ++slot)
+        {
+            auto& filter = (slot == 0 ? vcf1 : vcf2)[(size_t) v];
+            filter = std::make_unique<VoiceFilter>();
+            filter->setLane (filterLanes[(size_t) slot].get(), v);
+        }
 
     for (auto& voice : adsr)
         for (auto& envelope : voice)

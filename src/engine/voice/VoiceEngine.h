@@ -4,6 +4,7 @@
 #include "engine/blocks/NoteEvent.h"
 #include "engine/blocks/PortModel.h"
 #include "engine/blocks/SynthEngine.h"
+#include "engine/voice/FilterLaneBank.h"
 #include "engine/voice/VoiceFilter.h"
 #include "engine/voice/VoiceOscillator.h"
 
@@ -210,6 +211,9 @@ public:
     double getOutputLevel() const noexcept { return outputLevel; }
 
     std::unique_ptr<SynthEngine> synth;
+    // Each filter slot's lanes (voice v in lane v), declared before the
+    // filters that use them.
+    std::array<std::unique_ptr<FilterLaneBank>, 2> filterLanes;
     std::array<std::unique_ptr<VoiceFilter>, voiceCount> vcf1, vcf2;
     std::array<std::unique_ptr<VoiceOscillator>, voiceCount> vco1, vco2, vco3;
     double tempo = 120.0;

@@ -1,6 +1,6 @@
 #include "VoiceFilter.h"
 
-#include "FilterLanes.h"
+#include "FilterLaneBank.h"
 #include "engine/dsp/FilterPart.h"
 
 #include <algorithm>
@@ -67,8 +67,19 @@ VoiceFilter::VoiceFilter()
     std::fill (cutoffBuffer.begin(), cutoffBuffer.end(), defaultCutoffBufferValue);
 }
 
+VoiceFilter::~VoiceFilter()
+{
+    // The lane forgets the filter; its state goes with it.
+    if (home != nullptr && home->lane[homeLane] == this)
+    {
+        home->resident[homeLane] = false;
+        home->lane[homeLane] = nullptr;
+    }
+}
+
 int32_t VoiceFilter::init (double rate, int32_t size)
 {
+    releaseLane();
     blockSize = std::clamp (size, 1, maxBlockSize);
     sampleRate = (float) rate;
 
@@ -102,6 +113,7 @@ int32_t VoiceFilter::init (double rate, int32_t size)
 
 void VoiceFilter::setSampleRate (double rate)
 {
+    releaseLane();
     sampleRate = (float) rate;
     samplesPerMs = sampleRate * 0.001f;
 
@@ -147,6 +159,7 @@ void VoiceFilter::setActive (int32_t on)
 {
     if (active == 0 && on == 1)
     {
+        releaseLane();
         primeAmounts();
         smoothedCutoff = cutoff;
         smoothedResonance = resonanceTarget;
@@ -175,7 +188,23 @@ void VoiceFilter::setParams (float newCutoff, float resonance, int32_t newType, 
     gainTarget = gain;
     const double r = 0.5 + 0.5 * (double) resonance;
     resonanceTarget = (float) (newType == notch ? 1.5 - r : r);
+    const int32_t mode = filterBlock->getMode();
     unit.setFilterMode (newType);
+    if (filterBlock->getMode() != mode)
+        releaseLane();   // the lane keeps its mode
+}
+
+void VoiceFilter::setLane (FilterLaneBank* bank, int32_t lane) noexcept
+{
+    releaseLane();
+    home = bank;
+    homeLane = std::clamp (lane, 0, FilterLaneBank::maxLanes - 1);
+}
+
+void VoiceFilter::releaseLane() noexcept
+{
+    if (home != nullptr && home->resident[homeLane] && home->lane[homeLane] == this)
+        home->release (homeLane);
 }
 
 ModInput* VoiceFilter::getInput (int32_t kind) noexcept
@@ -452,6 +481,9 @@ void VoiceFilter::runSamples (VoiceFilter* const* filters, int32_t n) noexcept
     const int32_t length = filters[0]->blockSize;
     if (FilterLanes::run (filters, n, length))
         return;
+
+    for (int32_t f = 0; f < n; ++f)
+        filters[f]->releaseLane();
 
     // The other models (or the objects' own path, for comparisons): each
     // filter's samples depend on each other, the filters do not; taking one

@@ -17,6 +17,7 @@
 // renders. All storage is held by value; nothing here allocates.
 namespace R_618B { class FilterBlock; }
 struct FilterLanes;
+struct FilterLaneBank;
 
 class VoiceFilter
 {
@@ -29,6 +30,7 @@ public:
     enum Type : int32_t { lowpass = 0, bandpass = 1, highpass = 2, notch = 3 };
 
     VoiceFilter();
+    ~VoiceFilter();
 
     VoiceFilter (const VoiceFilter&) = delete;
     VoiceFilter& operator= (const VoiceFilter&) = delete;
@@ -60,6 +62,11 @@ public:
     static constexpr int32_t maxBatch = 16;
     static void processBatch (VoiceFilter* const* filters, int32_t count) noexcept;
 
+    // The lane of a bank that keeps this filter's state between blocks (the
+    // engine's, one bank per filter slot; it outlives the filter); none runs
+    // it from its own state.
+    void setLane (FilterLaneBank* bank, int32_t lane) noexcept;
+
     const PortRecord* takeOutput() noexcept;
     void giveBackOutput() noexcept;
 
@@ -71,7 +78,8 @@ public:
 
     const float* getOutputBuffer() const noexcept { return outBuffer.data(); }
     const PortRecord& getOutput() const noexcept { return out; }
-    DspUnit& getUnit() noexcept { return unit; }
+    // The unit with the filter's own state in it.
+    DspUnit& getUnit() noexcept { releaseLane(); return unit; }
     int32_t getBlockSize() const noexcept { return blockSize; }
     bool isActive() const noexcept { return active != 0; }
     float getCurrentCutoff() const noexcept { return currentCutoff; }
@@ -83,6 +91,11 @@ public:
 
 private:
     friend struct FilterLanes;
+    friend struct FilterLaneBank;
+    // The state back from the bank's lane into the filter objects.
+    void releaseLane() noexcept;
+    FilterLaneBank* home = nullptr;
+    int32_t homeLane = 0;
     using Block = std::array<float, maxBlockSize>;
 
     // Gathers a modulation list into buffer and its smoothed constant;

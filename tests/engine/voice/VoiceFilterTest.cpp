@@ -1,5 +1,5 @@
 #include "engine/dsp/FilterPart.h"
-#include "engine/voice/FilterLanes.h"
+#include "engine/voice/FilterLaneBank.h"
 #include "engine/voice/VoiceFilter.h"
 #include "helpers/Signal.h"
 #include "helpers/TestPort.h"
@@ -424,6 +424,106 @@ TEST (VoiceFilter, LanesAtEitherWidthMatchTheObjectsPathBitForBit)
             // The workload sounded.
             float peak = 0.0f;
             for (auto& f : lanes.filters)
+                peak = std::max (peak, std::abs (f->getOutputBuffer()[B - 1]));
+            EXPECT_GT (peak, 0.0f);
+        }
+}
+
+TEST (VoiceFilter, ABankKeepsItsFiltersStateAcrossBlocksIdleVoicesAndChanges)
+{
+    // Filters homed in a bank (one lane each, as the engine's voices) against
+    // the same filters on the objects' own path; the homed ones' state is
+    // read only where the case says, so it lives in the bank for long runs.
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> lanes;
+        int idleEvery;       // a filter sits out stretches of blocks (0: never)
+        int modeChangeAt;    // even filters change type at this block (-1: never)
+        int modelSwitchAt;   // filter 0 runs another model from here for 40 blocks (-1: never)
+        int readStateEvery;  // the homed state is read back every this many blocks
+    };
+    const Case cases[] = {
+        { "sixteen, state read only at the end", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }, 0, -1, -1, 1000 },
+        { "five spread lanes, voices coming and going", { 0, 3, 6, 9, 15 }, 3, -1, -1, 1000 },
+        { "a lone filter in a high lane, resting now and then", { 13 }, 4, -1, -1, 1000 },
+        { "twelve with type changes and a model switch", { 0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 14, 15 }, 5, 150, 200, 1000 },
+        { "three in one group, state read every few blocks", { 4, 5, 7 }, 2, 90, -1, 7 },
+    };
+
+    using Path = FilterLanes::Path;
+    std::vector<Path> paths { Path::narrow };
+    if (FilterLanes::hasWideLanes())
+        paths.push_back (Path::wide);
+
+    juce::ScopedNoDenormals noDenormals;
+    for (const auto& c : cases)
+        for (const auto path : paths)
+        {
+            SCOPED_TRACE (std::string (c.name) + (path == Path::wide ? ", wide lanes" : ", narrow lanes"));
+            const auto n = (int) c.lanes.size();
+            std::vector<std::unique_ptr<Source>> audio;
+            for (int f = 0; f < n; ++f)
+                audio.push_back (std::make_unique<Source>());
+            Source lfo, envelope (PortRecord::perBlock);
+            const BatchCase setup { "", n, 2.0f, 0.8f, 24.0f, 0.3f, 1.0f };
+            auto bank = std::make_unique<FilterLaneBank>();   // outlives its filters
+            Batch homed (setup, audio, lfo, envelope), objects (setup, audio, lfo, envelope);
+            for (int f = 0; f < n; ++f)
+                homed.filters[(size_t) f]->setLane (bank.get(), c.lanes[(size_t) f]);
+
+            auto sameState = [&] (int f)
+            {
+                const auto& p = homed.filters[(size_t) f]->getUnit().getFilterPart()->block.getStateVariable();
+                const auto& q = objects.filters[(size_t) f]->getUnit().getFilterPart()->block.getStateVariable();
+                return p.coefficientUpdates == q.coefficientUpdates && p.getCutoff() == q.getCutoff()
+                    && p.getState1() == q.getState1() && p.getState2() == q.getState2();
+            };
+
+            for (int block = 0; block < 320; ++block)
+            {
+                for (int f = 0; f < n; ++f)
+                    for (int i = 0; i < B; ++i)
+                    {
+                        const double phase = std::fmod ((block * B + i) * (0.003 + 0.0011 * f), 1.0);
+                        audio[(size_t) f]->values[(size_t) i] = 2.0f * (float) (2.0 * phase - 1.0);
+                    }
+                for (int i = 0; i < B; ++i)
+                    lfo.values[(size_t) i] = (float) std::sin (0.0007 * (block * B + i));
+                envelope.fill ((float) std::exp (-(block % 80) / 20.0));
+
+                for (auto* batch : { &homed, &objects })
+                    for (int f = 0; f < n; ++f)
+                    {
+                        auto& filter = *batch->filters[(size_t) f];
+                        if (c.idleEvery > 0)
+                            filter.setActive ((block / 23 + f) % c.idleEvery == 0 ? 0 : 1);
+                        if (block == c.modeChangeAt && f % 2 == 0)
+                            filter.setParams (150.0f * (float) (f + 1), 0.8f, (f + 1) % 4, 1.0f);
+                        if (f == 0 && (block == c.modelSwitchAt || block == c.modelSwitchAt + 40))
+                            filter.getUnit().setFilterModel (block == c.modelSwitchAt ? 1 : 3);
+                    }
+
+                FilterLanes::setPath (path);
+                VoiceFilter::processBatch (homed.pointers.data(), n);
+                FilterLanes::setPath (Path::objects);
+                VoiceFilter::processBatch (objects.pointers.data(), n);
+
+                for (int f = 0; f < n; ++f)
+                {
+                    const auto* a = homed.filters[(size_t) f]->getOutputBuffer();
+                    const auto* b = objects.filters[(size_t) f]->getOutputBuffer();
+                    ASSERT_EQ (std::memcmp (a, b, sizeof (float) * B), 0) << "filter " << f << ", block " << block;
+                    if ((block + 1) % c.readStateEvery == 0)
+                        ASSERT_TRUE (sameState (f)) << "filter " << f << ", block " << block;
+                }
+            }
+            FilterLanes::setPath (Path::automatic);
+            for (int f = 0; f < n; ++f)
+                EXPECT_TRUE (sameState (f)) << "filter " << f;
+
+            float peak = 0.0f;
+            for (auto& f : homed.filters)
                 peak = std::max (peak, std::abs (f->getOutputBuffer()[B - 1]));
             EXPECT_GT (peak, 0.0f);
         }
