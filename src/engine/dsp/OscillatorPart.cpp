@@ -1,4 +1,5 @@
 #include "OscillatorPart.h"
+#include "CpuFeatures.h"
 #include "OscillatorLaneBank.h"
 
 #include "FastMath.h"
@@ -170,16 +171,6 @@ void OscillatorPart::renderBlock (const Block& block) noexcept
 namespace
 {
     std::atomic<bool> wideAllowed { true };
-
-    bool cpuHasAvx2() noexcept
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        static const bool has = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
-        return has;
-#else
-        return false;
-#endif
-    }
 }
 
 void OscillatorPart::allowWideLanes (bool allowed) noexcept
@@ -189,7 +180,7 @@ void OscillatorPart::allowWideLanes (bool allowed) noexcept
 
 bool OscillatorPart::hasWideLanes() noexcept
 {
-    return cpuHasAvx2();
+    return CpuFeatures::hasAvx2();
 }
 
 void OscillatorPart::renderGroup (OscillatorPart* const* parts, const Block* blocks, int32_t count) noexcept
@@ -197,7 +188,7 @@ void OscillatorPart::renderGroup (OscillatorPart* const* parts, const Block* blo
     // Unprepared parts render sample by sample; the others in groups of the
     // same waveforms and samples, as wide as the lanes go (one or two parts
     // fill the narrow lanes).
-    const bool wide = cpuHasAvx2() && wideAllowed.load (std::memory_order_relaxed);
+    const bool wide = CpuFeatures::hasAvx2() && wideAllowed.load (std::memory_order_relaxed);
     constexpr int32_t maxParts = 64;
     bool done[maxParts] {};
     for (int32_t first = 0; first < count; ++first)

@@ -1,5 +1,6 @@
 #include "FilterLanes.h"
 #include "FilterLaneBank.h"
+#include "engine/dsp/CpuFeatures.h"
 #include "engine/dsp/FilterBlock.h"
 
 #include <atomic>
@@ -7,16 +8,6 @@
 namespace
 {
     std::atomic<FilterLanes::Path> chosenPath { FilterLanes::Path::automatic };
-
-    bool cpuHasAvx2() noexcept
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        static const bool has = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
-        return has;
-#else
-        return false;
-#endif
-    }
 }
 
 void FilterLanes::setPath (Path path) noexcept
@@ -26,7 +17,7 @@ void FilterLanes::setPath (Path path) noexcept
 
 bool FilterLanes::hasWideLanes() noexcept
 {
-    return cpuHasAvx2();
+    return CpuFeatures::hasAvx2();
 }
 
 bool FilterLanes::run (VoiceFilter* const* filters, int32_t count, int32_t length) noexcept
@@ -50,7 +41,7 @@ bool FilterLanes::run (VoiceFilter* const* filters, int32_t count, int32_t lengt
 
     // One or two filters fill the narrow lanes; wide lanes would run mostly
     // padding.
-    const bool wide = cpuHasAvx2() && (path == Path::wide || (path == Path::automatic && count > 2));
+    const bool wide = CpuFeatures::hasAvx2() && (path == Path::wide || (path == Path::automatic && count > 2));
     const int32_t width = wide ? 4 : 2;
     if (homed)
     {
