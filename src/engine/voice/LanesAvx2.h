@@ -62,7 +62,7 @@ struct LanesAvx2
     {
         alignas (16) int32_t at[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
-        auto pair = [&] (int k) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (samples[k] + at[k]))); };
+        auto pair = [&] (int k) { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (samples[k] + at[k]))); };
         const __m128 ab = _mm_movelh_ps (pair (0), pair (1));   // a0 a1 b0 b1
         const __m128 cd = _mm_movelh_ps (pair (2), pair (3));
         s0 = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (2, 0, 2, 0));

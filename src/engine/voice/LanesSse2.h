@@ -32,7 +32,7 @@ struct LanesSse2
     static D lessOrEqual (D a, D b) noexcept             { return _mm_cmple_pd (a, b); }
     static int bits (D v) noexcept                       { return _mm_movemask_pd (v); }
 
-    static F load (const float* p) noexcept              { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))); }
+    static F load (const float* p) noexcept              { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))); }
     static void store (float* p, F v) noexcept           { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (v)); }
     static F set (float v) noexcept                      { return _mm_set1_ps (v); }
     static F add (F a, F b) noexcept                     { return _mm_add_ps (a, b); }
@@ -59,7 +59,7 @@ struct LanesSse2
     // neighbouring pair in one load, then split.
     static void readTable (const float* const* samples, I index, F& s0, F& s1) noexcept
     {
-        auto pair = [&] (int k, int at) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (samples[k] + at))); };
+        auto pair = [&] (int k, int at) { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (samples[k] + at))); };
         const __m128 ab = _mm_movelh_ps (pair (0, _mm_cvtsi128_si32 (index)),
                                          pair (1, _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1))));   // a0 a1 b0 b1
         s0 = _mm_shuffle_ps (ab, ab, _MM_SHUFFLE (2, 0, 2, 0));
