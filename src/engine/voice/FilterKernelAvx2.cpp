@@ -13,8 +13,12 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
-#pragma GCC push_options
-#pragma GCC target ("avx2")
+#if defined (__clang__)
+ #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+ #pragma GCC push_options
+ #pragma GCC target ("avx2")
+#endif
 
 #include "FilterKernel.h"
 #include "LanesAvx2.h"
@@ -24,5 +28,9 @@ void FilterLanes::runWide (Bank& bank) noexcept
     FilterKernel<LanesAvx2>::run (bank);
 }
 
-#pragma GCC pop_options
+#if defined (__clang__)
+ #pragma clang attribute pop
+#else
+ #pragma GCC pop_options
+#endif
 #endif
