@@ -5,8 +5,8 @@
 # UndefinedBehaviorSanitizer build, and the fuzz targets for a bounded number
 # of inputs each in a clang libFuzzer build.
 #
-# The GUI tests run on a virtual screen; VIMBO_TEST_SCREEN sets its size
-# (width x height x depth, default 1920x1080x24). The Release build runs the
+# Each GUI test runs on a virtual screen of its own; VIMBO_TEST_SCREEN sets
+# its size (width x height x depth, default 1920x1080x24). The Release build runs the
 # window's size tests once more on a 1280x720x24 screen, where the window no
 # longer fits at its design size. VIMBO_TEST_BUILDS picks the builds (default
 # "release tsan asan fuzz"), VIMBO_TEST_JOBS the parallel jobs of the builds
@@ -23,7 +23,8 @@ run_suite() {
     dir="$1"
     on_screen="$2"
     shift 2
-    xvfb-run -a -s "-screen 0 ${on_screen}" \
+    # The GUI tests start a screen of their own each, of this size.
+    VIMBO_TEST_SCREEN="$on_screen" xvfb-run -a -s "-screen 0 ${on_screen}" \
         ctest --test-dir "$dir" -j"$jobs" --output-on-failure "$@"
 }
 
