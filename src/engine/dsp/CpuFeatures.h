@@ -13,3 +13,16 @@ namespace CpuFeatures
 #endif
     }
 }
+
+// Code between VIMBO_AVX2_BEGIN and VIMBO_AVX2_END is compiled for AVX2; it may
+// only run where CpuFeatures::hasAvx2() says so. Include what the code needs
+// before the pair, so inline functions of shared headers keep the baseline.
+#if defined(__x86_64__) || defined(__i386__)
+ #if defined(__clang__)
+  #define VIMBO_AVX2_BEGIN _Pragma ("clang attribute push (__attribute__ ((target (\"avx2\"))), apply_to = function)")
+  #define VIMBO_AVX2_END   _Pragma ("clang attribute pop")
+ #else
+  #define VIMBO_AVX2_BEGIN _Pragma ("GCC push_options") _Pragma ("GCC target (\"avx2\")")
+  #define VIMBO_AVX2_END   _Pragma ("GCC pop_options")
+ #endif
+#endif

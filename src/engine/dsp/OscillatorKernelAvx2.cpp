@@ -2,6 +2,7 @@
 // kernel and the lane type are then compiled for AVX2, so only the code
 // instantiated here carries AVX2 instructions.
 #include "OscillatorLaneBank.h"
+#include "CpuFeatures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,12 +10,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
-#if defined (__clang__)
- #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
- #pragma GCC push_options
- #pragma GCC target ("avx2")
-#endif
+VIMBO_AVX2_BEGIN
 
 #include "OscillatorKernel.h"
 #include "engine/voice/LanesAvx2.h"
@@ -24,9 +20,5 @@ void OscillatorPart::runWide (LaneBank& bank) noexcept
     OscillatorKernel<LanesAvx2>::run (bank);
 }
 
-#if defined (__clang__)
- #pragma clang attribute pop
-#else
- #pragma GCC pop_options
-#endif
+VIMBO_AVX2_END
 #endif

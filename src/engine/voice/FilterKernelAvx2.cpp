@@ -3,6 +3,7 @@
 // instantiated here carries AVX2 instructions and nothing this file shares
 // with others (inline functions of common headers) does.
 #include "FilterLaneBank.h"
+#include "engine/dsp/CpuFeatures.h"
 #include "engine/dsp/FastMath.h"
 #include "engine/dsp/SVFilter.h"
 
@@ -13,12 +14,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
-#if defined (__clang__)
- #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
- #pragma GCC push_options
- #pragma GCC target ("avx2")
-#endif
+VIMBO_AVX2_BEGIN
 
 #include "FilterKernel.h"
 #include "LanesAvx2.h"
@@ -28,9 +24,5 @@ void FilterLanes::runWide (Bank& bank) noexcept
     FilterKernel<LanesAvx2>::run (bank);
 }
 
-#if defined (__clang__)
- #pragma clang attribute pop
-#else
- #pragma GCC pop_options
-#endif
+VIMBO_AVX2_END
 #endif
