@@ -21,45 +21,84 @@ struct FilterKernel
     static constexpr int32_t width = L::width;
     using Bank = FilterLanes::Bank;
 
-    // The block's samples: VoiceFilter::processSample on every lane. Each
-    // step of a sample runs on every group before the next step, so the
-    // groups' recurrences are in flight together.
+    // The block's samples: VoiceFilter::processSample on every lane. Up to
+    // four groups run together, each step of a sample on every group before
+    // the next step, so their recurrences are in flight together; a group's
+    // state stays in locals for the block.
     static void run (Bank& b) noexcept
     {
-        // One group: its steps back to back, each sample's values at hand.
-        if (b.groupCount == 1)
+        for (int32_t first = 0; first < b.groupCount; first += 4)
         {
-            const int32_t o = b.groups[0];
-            for (int32_t i = 0; i < b.length; ++i)
+            switch (std::min (4, b.groupCount - first))
             {
-                if (const int updating = beginGroup (b, o, i); updating != 0)
-                {
-                    prewarp (b, o, updating);
-                    updateCoefficients (b, o);
-                }
-                coreGroup (b, o);
-                outputGroup (b, o, i);
+                case 1:  runGroups<1> (b, b.groups + first); break;
+                case 2:  runGroups<2> (b, b.groups + first); break;
+                case 3:  runGroups<3> (b, b.groups + first); break;
+                default: runGroups<4> (b, b.groups + first); break;
             }
-            return;
+        }
+    }
+
+    // A group's state through the block and the sample's values between
+    // the steps.
+    struct Group
+    {
+        int32_t o;
+        D s1, s2, a1, a2, a3, k, lastCutoff, lastResonance, limitedCutoff, warp, argumentCutoff, argumentResonance;
+        D lastInput, band, low;
+        F cutoffState, resonanceState, dcState, gain;
+        D cutoff, resonance, silent, updating;
+
+        void load (const Bank& b, int32_t first) noexcept
+        {
+            o = first;
+            s1 = L::load (b.s1 + o); s2 = L::load (b.s2 + o);
+            a1 = L::load (b.a1 + o); a2 = L::load (b.a2 + o); a3 = L::load (b.a3 + o); k = L::load (b.k + o);
+            lastCutoff = L::load (b.lastCutoff + o); lastResonance = L::load (b.lastResonance + o);
+            limitedCutoff = L::load (b.limitedCutoff + o); warp = L::load (b.warp + o);
+            argumentCutoff = L::load (b.argumentCutoff + o); argumentResonance = L::load (b.argumentResonance + o);
+            lastInput = L::load (b.lastInput + o); band = L::load (b.band + o); low = L::load (b.low + o);
+            cutoffState = L::load (b.cutoffState + o); resonanceState = L::load (b.resonanceState + o);
+            dcState = L::load (b.dcState + o); gain = L::load (b.gain + o);
         }
 
-        const int32_t n = b.groupCount;
+        void store (Bank& b) const noexcept
+        {
+            L::store (b.s1 + o, s1); L::store (b.s2 + o, s2);
+            L::store (b.a1 + o, a1); L::store (b.a2 + o, a2); L::store (b.a3 + o, a3); L::store (b.k + o, k);
+            L::store (b.lastCutoff + o, lastCutoff); L::store (b.lastResonance + o, lastResonance);
+            L::store (b.limitedCutoff + o, limitedCutoff); L::store (b.warp + o, warp);
+            L::store (b.argumentCutoff + o, argumentCutoff); L::store (b.argumentResonance + o, argumentResonance);
+            L::store (b.lastInput + o, lastInput); L::store (b.band + o, band); L::store (b.low + o, low);
+            L::store (b.cutoffState + o, cutoffState); L::store (b.resonanceState + o, resonanceState);
+            L::store (b.dcState + o, dcState); L::store (b.gain + o, gain);
+        }
+    };
+
+    template <int N>
+    static void runGroups (Bank& b, const int32_t* first) noexcept
+    {
+        Group g[N];
+        for (int j = 0; j < N; ++j)
+            g[j].load (b, first[j]);
         for (int32_t i = 0; i < b.length; ++i)
         {
-            int updating[Bank::maxLanes];
-            for (int32_t g = 0; g < n; ++g)
-                updating[g] = beginGroup (b, b.groups[g], i);
-            for (int32_t g = 0; g < n; ++g)
-                if (updating[g] != 0)
-                    prewarp (b, b.groups[g], updating[g]);
-            for (int32_t g = 0; g < n; ++g)
-                if (updating[g] != 0)
-                    updateCoefficients (b, b.groups[g]);
-            for (int32_t g = 0; g < n; ++g)
-                coreGroup (b, b.groups[g]);
-            for (int32_t g = 0; g < n; ++g)
-                outputGroup (b, b.groups[g], i);
+            int updating[N];
+            for (int j = 0; j < N; ++j)
+                updating[j] = beginGroup (b, g[j], i);
+            for (int j = 0; j < N; ++j)
+                if (updating[j] != 0)
+                    prewarp (b, g[j], updating[j]);
+            for (int j = 0; j < N; ++j)
+                if (updating[j] != 0)
+                    updateCoefficients (b, g[j]);
+            for (int j = 0; j < N; ++j)
+                coreGroup (g[j]);
+            for (int j = 0; j < N; ++j)
+                outputGroup (b, g[j], i);
         }
+        for (int j = 0; j < N; ++j)
+            g[j].store (b);
     }
 
     // c + y v.
@@ -72,9 +111,6 @@ struct FilterKernel
     // lane.
     static D select (D m, D a, D b) noexcept { return L::bitOr (L::bitAnd (m, a), L::andNot (m, b)); }
 
-    // Stores v into the lanes of p that m selects.
-    static void blend (double* p, D v, D m) noexcept { L::store (p, select (m, v, L::load (p))); }
-
     // OnePoleLP/OnePoleHP::process: (1 - c) x + c state, in double (rest is
     // 1 - c).
     static D onePole (D c, D rest, D state, D x) noexcept { return L::add (L::mul (rest, x), L::mul (c, state)); }
@@ -84,10 +120,16 @@ struct FilterKernel
     // they give exactly that.
     static D clamp (D v, D lo, D hi) noexcept { return L::max (lo, L::min (hi, v)); }
 
-    // SVFilter::flushState then the clamp to the state bound.
-    static D boundState (D s) noexcept
+    // SVFilter::flushState then the clamp to the state bound. Both change
+    // nothing while every lane is inside (or NaN), so they run off the
+    // recurrence only when a lane needs them.
+    static inline __attribute__ ((always_inline)) D boundState (D s) noexcept
     {
-        s = L::andNot (L::lessOrEqual (absolute (s), L::set (1e-15)), s);
+        const D a = absolute (s);
+        const D outside = L::bitOr (L::lessOrEqual (a, L::set (1e-15)), L::less (L::set (SVFilter::stateBound), a));
+        if (L::bits (outside) == 0)
+            return s;
+        s = L::andNot (L::lessOrEqual (a, L::set (1e-15)), s);
         return clamp (s, L::set (-SVFilter::stateBound), L::set (SVFilter::stateBound));
     }
 
@@ -123,8 +165,9 @@ struct FilterKernel
     // (FilterBlock::processSample, FilterBlock::run, FilterBlock::runModel,
     // SVFilter::isSilentFor and SVFilter::setParams); returns the lanes that
     // update their coefficients.
-    static int beginGroup (Bank& b, int32_t o, int32_t i) noexcept
+    static inline __attribute__ ((always_inline)) int beginGroup (const Bank& b, Group& g, int32_t i) noexcept
     {
+        const int32_t o = g.o;
         const D zero = L::zero();
 
         // FilterBlock::processSample: a non-finite input gives 0.
@@ -133,61 +176,61 @@ struct FilterKernel
 
         // FilterBlock::run: the smoothers (float state, double steps).
         const F cs = L::narrow (onePole (L::load (b.cutoffWeight + o), L::load (b.cutoffRest + o),
-                                         L::widen (L::load (b.cutoffState + o)), L::load (b.cutoffTarget[i] + o)));
+                                         L::widen (g.cutoffState), L::load (b.cutoffTarget[i] + o)));
         const F rs = L::narrow (onePole (L::load (b.resonanceWeight + o), L::load (b.resonanceRest + o),
-                                         L::widen (L::load (b.resonanceState + o)), L::load (b.resonanceTarget[i] + o)));
-        L::store (b.cutoffState + o, cs);
-        L::store (b.resonanceState + o, rs);
+                                         L::widen (g.resonanceState), L::load (b.resonanceTarget[i] + o)));
+        g.cutoffState = cs;
+        g.resonanceState = rs;
         const D c = L::widen (cs), r = L::widen (rs);
 
         // FilterBlock::runModel: input gain and DC blocker.
         const D xf = L::widen (L::narrow (L::mul (L::load (b.gainIn + o), x)));
-        const F dc = L::narrow (onePole (L::load (b.dcWeight + o), L::load (b.dcRest + o), L::widen (L::load (b.dcState + o)), xf));
-        L::store (b.dcState + o, dc);
+        const F dc = L::narrow (onePole (L::load (b.dcWeight + o), L::load (b.dcRest + o), L::widen (g.dcState), xf));
+        g.dcState = dc;
         const D v = L::widen (L::narrow (L::sub (xf, L::widen (dc))));
 
         // SVFilter::isSilentFor, and setParams for the other lanes.
-        const D state1 = L::load (b.s1 + o), state2 = L::load (b.s2 + o);
+        const D state1 = g.s1, state2 = g.s2;
         const D silent = L::bitAnd (L::bitAnd (L::equal (v, zero), L::mask (b.cached + o)),
                                     L::bitAnd (L::equal (state1, zero), L::equal (state2, zero)));
-        const D changed = L::bitOr (L::notEqual (c, L::load (b.lastCutoff + o)), L::notEqual (r, L::load (b.lastResonance + o)));
+        const D changed = L::bitOr (L::notEqual (c, g.lastCutoff), L::notEqual (r, g.lastResonance));
         const D updating = L::bitAnd (L::andNot (silent, changed), L::mask (b.live + o));
-        L::store (b.cutoff + o, c);
-        L::store (b.resonance + o, r);
-        L::store (b.lastInput + o, v);
-        L::storeMask (b.silentLanes + o, silent);
-        L::storeMask (b.updatingLanes + o, updating);
+        g.cutoff = c;
+        g.resonance = r;
+        g.lastInput = v;
+        g.silent = silent;
+        g.updating = updating;
         return L::bits (updating);
     }
 
     // SVFilter::updateCoefficients' start on the updating lanes: the clamped
     // cutoff and its tan (prewarpTan's operations, per lane).
-    static void prewarp (Bank& b, int32_t o, int updating) noexcept
+    static inline __attribute__ ((always_inline)) void prewarp (Bank& b, Group& g, int updating) noexcept
     {
+        const int32_t o = g.o;
         const D r = L::load (b.rate + o);
         // clampCutoff (c, 20, 0.49 r): max (c, lo) is c > lo ? c : lo (NaN
         // gives lo), min (c, hi) is c < hi ? c : hi.
         const D hi = L::mul (L::set (0.49), r);
-        const D c = L::min (L::max (L::load (b.cutoff + o), L::set (20.0)), hi);
+        const D c = L::min (L::max (g.cutoff, L::set (20.0)), hi);
         const D x = L::div (L::mul (c, L::set (3.141592653589793)), r);
         const D y = L::mul (x, x);
         const D n = horner (34459425.0, y, horner (-4729725.0, y, horner (135135.0, y, L::add (L::set (-990.0), y))));
         const D d = horner (34459425.0, y, horner (-16216200.0, y, horner (945945.0, y,
                             L::add (L::set (-13860.0), L::mul (y, L::set (45.0))))));
-        const D g = L::div (L::mul (x, n), d);
-        const D m = L::mask (b.updatingLanes + o);
-        blend (b.limitedCutoff + o, c, m);
-        blend (b.warp + o, g, m);
+        const D t = L::div (L::mul (x, n), d);
+        g.limitedCutoff = select (g.updating, c, g.limitedCutoff);
+        g.warp = select (g.updating, t, g.warp);
         for (int j = 0; j < width; ++j)
             b.updates[o + j] += (updating >> j) & 1;
     }
 
     // SVFilter::updateCoefficients on the updating lanes after their tan.
-    static void updateCoefficients (Bank& b, int32_t o) noexcept
+    static inline __attribute__ ((always_inline)) void updateCoefficients (const Bank& b, Group& s) noexcept
     {
-        const D updating = L::mask (b.updatingLanes + o);
-        const D c = L::load (b.cutoff + o), r = L::load (b.resonance + o);
-        const D g = L::load (b.warp + o);
+        const D updating = s.updating;
+        const D c = s.cutoff, r = s.resonance;
+        const D g = s.warp;
         const D two = L::set (2.0), one = L::set (1.0);
         const D finiteR = L::less (absolute (r), L::set (std::numeric_limits<double>::infinity()));
         const D damping = L::sub (two, L::mul (two, L::bitAnd (r, finiteR)));
@@ -197,24 +240,24 @@ struct FilterKernel
         const D c2 = L::mul (c1, g);
         const D c3 = L::mul (c2, g);
 
-        blend (b.k + o, damping, updating);
-        blend (b.a1 + o, c1, updating);
-        blend (b.a2 + o, c2, updating);
-        blend (b.a3 + o, c3, updating);
-        blend (b.argumentCutoff + o, c, updating);
-        blend (b.argumentResonance + o, r, updating);
-        blend (b.lastResonance + o, r, updating);
-        blend (b.lastCutoff + o, c, L::bitAnd (updating, L::mask (b.cached + o)));
+        s.k = select (updating, damping, s.k);
+        s.a1 = select (updating, c1, s.a1);
+        s.a2 = select (updating, c2, s.a2);
+        s.a3 = select (updating, c3, s.a3);
+        s.argumentCutoff = select (updating, c, s.argumentCutoff);
+        s.argumentResonance = select (updating, r, s.argumentResonance);
+        s.lastResonance = select (updating, r, s.lastResonance);
+        s.lastCutoff = select (L::bitAnd (updating, L::mask (b.cached + s.o)), c, s.lastCutoff);
     }
 
     // SVFilter::process (processSilence on silent lanes).
-    static void coreGroup (Bank& b, int32_t o) noexcept
+    static inline __attribute__ ((always_inline)) void coreGroup (Group& g) noexcept
     {
-        const D v = L::load (b.lastInput + o);
-        const D silent = L::mask (b.silentLanes + o);
-        D state1 = L::load (b.s1 + o), state2 = L::load (b.s2 + o);
+        const D v = g.lastInput;
+        const D silent = g.silent;
+        D state1 = g.s1, state2 = g.s2;
         const D d = L::sub (v, state2);
-        const D c1 = L::load (b.a1 + o), c2 = L::load (b.a2 + o), c3 = L::load (b.a3 + o);
+        const D c1 = g.a1, c2 = g.a2, c3 = g.a3;
         D bandOut = sat (L::add (L::mul (c1, state1), L::mul (c2, d)));
         D lowOut = sat (L::add (L::add (L::mul (c2, state1), state2), L::mul (c3, d)));
         const D two = L::set (2.0);
@@ -222,23 +265,32 @@ struct FilterKernel
         const D next2 = boundState (L::sub (L::mul (two, lowOut), state2));
         bandOut = L::andNot (silent, bandOut);
         lowOut = L::andNot (silent, lowOut);
-        state1 = select (silent, state1, next1);
-        state2 = select (silent, state2, next2);
-        L::store (b.s1 + o, state1);
-        L::store (b.s2 + o, state2);
-        L::store (b.band + o, bandOut);
-        L::store (b.low + o, lowOut);
+        if (L::bits (silent) != 0)
+        {
+            state1 = select (silent, state1, next1);
+            state2 = select (silent, state2, next2);
+        }
+        else
+        {
+            state1 = next1;
+            state2 = next2;
+        }
+        g.s1 = state1;
+        g.s2 = state2;
+        g.band = bandOut;
+        g.low = lowOut;
     }
 
     // The mode's output, a restart after a non-finite one, the gain and limit
     // (FilterBlock::runModel's output and restartAfterNonFinite,
     // FilterBlock::processSample and VoiceFilter::processSample's end).
-    static void outputGroup (Bank& b, int32_t o, int32_t i) noexcept
+    static inline __attribute__ ((always_inline)) void outputGroup (Bank& b, Group& g, int32_t i) noexcept
     {
+        const int32_t o = g.o;
         const int validLanes = L::bits (L::mask (b.live + o));
-        const D v = L::load (b.lastInput + o);
-        const D bandOut = L::load (b.band + o), lowOut = L::load (b.low + o);
-        const D notchOut = L::sub (v, L::mul (L::load (b.k + o), bandOut));
+        const D v = g.lastInput;
+        const D bandOut = g.band, lowOut = g.low;
+        const D notchOut = L::sub (v, L::mul (g.k, bandOut));
         const D highOut = L::sub (notchOut, lowOut);
         D y = lowOut;
         y = select (L::mask (b.bandMode + o), bandOut, y);
@@ -249,21 +301,30 @@ struct FilterKernel
         const F signBit = L::set (-0.0f), infinity = L::set (std::numeric_limits<float>::infinity());
         if (const int bad = ~L::bits (L::less (L::andNot (signBit, yf), infinity)) & validLanes; bad != 0)
         {
-            alignas (16) float ys[4];
-            L::store (ys, yf);
-            for (int j = 0; j < width; ++j)
-                if ((bad & (1 << j)) != 0)
-                    ys[j] = b.restart (o + j, i);
-            yf = L::load (ys);
+            restartLanes (b, g, i, bad, yf);
         }
 
         const D sample = L::div (L::widen (yf), L::load (b.gainIn + o));
-        F g = L::load (b.gain + o);
-        g = L::add (g, L::mul (L::sub (L::load (b.gainTarget + o), g), L::load (b.gainSmooth + o)));
-        L::store (b.gain + o, g);
-        F out = L::narrow (L::mul (L::widen (g), sample));
+        F gain = g.gain;
+        gain = L::add (gain, L::mul (L::sub (L::load (b.gainTarget + o), gain), L::load (b.gainSmooth + o)));
+        g.gain = gain;
+        F out = L::narrow (L::mul (L::widen (gain), sample));
         const F finite = L::less (L::andNot (signBit, out), infinity);
         out = L::max (L::set (-VoiceFilter::outputLimit), L::min (L::set (VoiceFilter::outputLimit), out));   // as clamp
         L::store (b.output[i] + o, L::bitAnd (out, finite));
+    }
+
+    // The lanes in bad restart by their filter objects (through the bank,
+    // which holds the group's state meanwhile).
+    static inline __attribute__ ((always_inline)) void restartLanes (Bank& b, Group& g, int32_t i, int bad, F& yf) noexcept
+    {
+        g.store (b);
+        alignas (16) float ys[4];
+        L::store (ys, yf);
+        for (int j = 0; j < width; ++j)
+            if ((bad & (1 << j)) != 0)
+                ys[j] = b.restart (g.o + j, i);
+        yf = L::load (ys);
+        g.load (b, g.o);
     }
 };

@@ -23,8 +23,6 @@ struct FilterLaneBank
     alignas (32) double rate[maxLanes], limitedCutoff[maxLanes], warp[maxLanes];
     alignas (32) double argumentCutoff[maxLanes], argumentResonance[maxLanes];
     alignas (32) double lastInput[maxLanes], band[maxLanes], low[maxLanes];
-    alignas (32) double cutoff[maxLanes], resonance[maxLanes];   // the sample's smoothed values
-    alignas (32) int64_t silentLanes[maxLanes], updatingLanes[maxLanes];
     alignas (32) int64_t bandMode[maxLanes], highMode[maxLanes], notchMode[maxLanes], cached[maxLanes], live[maxLanes];
     alignas (16) float cutoffState[maxLanes], cutoffCoefficient[maxLanes];
     alignas (16) float resonanceState[maxLanes], resonanceCoefficient[maxLanes];
