@@ -78,12 +78,12 @@ struct FilterKernel
     template <int N>
     static void runGroups (Bank& b, const int32_t* first) noexcept
     {
-        Group g[N];
+        Group g[(size_t) N];
         for (int j = 0; j < N; ++j)
             g[j].load (b, first[j]);
         for (int32_t i = 0; i < b.length; ++i)
         {
-            int updating[N];
+            int updating[(size_t) N];
             for (int j = 0; j < N; ++j)
                 updating[j] = beginGroup (b, g[j], i);
             for (int j = 0; j < N; ++j)
