@@ -8,6 +8,8 @@
 // With VIMBO_UPDATE_REFERENCES=1 the test writes the renders as the new
 // references instead (for review before committing them) and passes.
 #include "RenderWorkload.h"
+#include "engine/dsp/OscillatorPart.h"
+#include "engine/voice/FilterLanes.h"
 #include "helpers/Signal.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,22 @@ namespace
     };
 
     const int factors[] = { 1, 2, 4 };
+
+    // The kernels' lanes the engine renders with: the widest the processor
+    // has, or only the narrow (SSE2) ones, which processors without AVX2 run.
+    struct ScopedNarrowLanes
+    {
+        explicit ScopedNarrowLanes (bool narrow)
+        {
+            FilterLanes::setPath (narrow ? FilterLanes::Path::narrow : FilterLanes::Path::automatic);
+            OscillatorPart::allowWideLanes (! narrow);
+        }
+        ~ScopedNarrowLanes()
+        {
+            FilterLanes::setPath (FilterLanes::Path::automatic);
+            OscillatorPart::allowWideLanes (true);
+        }
+    };
 
     juce::File referenceFile (const ReferenceCase& c, int factor)
     {
@@ -117,32 +135,40 @@ namespace
 
 TEST (RenderReference, ResidualAgainstRecordedRendersStaysWithinItsBound)
 {
-    for (const auto& c : referenceCases)
+    const bool updating = updatingReferences();
+    for (const bool narrow : { false, true })
     {
-        for (int factor : factors)
+        if (narrow && updating)
+            break;
+        const ScopedNarrowLanes lanes (narrow);
+        for (const auto& c : referenceCases)
         {
-            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (factor) + "x");
-            const auto rendered = vimbo::test::renderWorkload (factor, c.settings);
-            ASSERT_TRUE (vimbo::test::allFinite (rendered.left) && vimbo::test::allFinite (rendered.right));
-            const auto file = referenceFile (c, factor);
-
-            if (updatingReferences())
+            for (int factor : factors)
             {
-                std::printf ("[ recorded ] %-18s %dx peak %.3f rms %.4f\n", c.name, factor,
-                             std::max (vimbo::test::peakAbs (rendered.left), vimbo::test::peakAbs (rendered.right)),
-                             vimbo::test::rms (rendered.left));
-                EXPECT_TRUE (writeReference (file, rendered, c.scale));
-                continue;
+                SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (factor) + "x" + (narrow ? ", narrow lanes" : ""));
+                const auto rendered = vimbo::test::renderWorkload (factor, c.settings);
+                ASSERT_TRUE (vimbo::test::allFinite (rendered.left) && vimbo::test::allFinite (rendered.right));
+                const auto file = referenceFile (c, factor);
+
+                if (updating)
+                {
+                    std::printf ("[ recorded ] %-18s %dx peak %.3f rms %.4f\n", c.name, factor,
+                                 std::max (vimbo::test::peakAbs (rendered.left), vimbo::test::peakAbs (rendered.right)),
+                                 vimbo::test::rms (rendered.left));
+                    EXPECT_TRUE (writeReference (file, rendered, c.scale));
+                    continue;
+                }
+
+                Rendered reference;
+                ASSERT_TRUE (readReference (file, c.scale, reference)) << file.getFullPathName();
+                ASSERT_EQ (reference.left.size(), rendered.left.size());
+                ASSERT_GT (vimbo::test::rms (reference.left), 1.0e-3);   // a real signal to compare with
+
+                const double residual = residualDb (rendered, reference);
+                std::printf ("[ residual ] %-18s %dx%s %8.1f dB (bound %.0f)\n", c.name, factor, narrow ? " narrow" : "",
+                             residual, c.boundDb);
+                EXPECT_LE (residual, c.boundDb);
             }
-
-            Rendered reference;
-            ASSERT_TRUE (readReference (file, c.scale, reference)) << file.getFullPathName();
-            ASSERT_EQ (reference.left.size(), rendered.left.size());
-            ASSERT_GT (vimbo::test::rms (reference.left), 1.0e-3);   // a real signal to compare with
-
-            const double residual = residualDb (rendered, reference);
-            std::printf ("[ residual ] %-18s %dx %8.1f dB (bound %.0f)\n", c.name, factor, residual, c.boundDb);
-            EXPECT_LE (residual, c.boundDb);
         }
     }
 }
