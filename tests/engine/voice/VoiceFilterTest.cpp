@@ -515,7 +515,9 @@ TEST (VoiceFilter, ABankKeepsItsFiltersStateAcrossBlocksIdleVoicesAndChanges)
                     const auto* b = objects.filters[(size_t) f]->getOutputBuffer();
                     ASSERT_EQ (std::memcmp (a, b, sizeof (float) * B), 0) << "filter " << f << ", block " << block;
                     if ((block + 1) % c.readStateEvery == 0)
+                    {
                         ASSERT_TRUE (sameState (f)) << "filter " << f << ", block " << block;
+                    }
                 }
             }
             FilterLanes::setPath (Path::automatic);
