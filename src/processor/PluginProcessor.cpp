@@ -407,7 +407,7 @@ void PluginProcessor::prepareForLargestFactor()
     const double rate = OversamplingStage::maxFactor * processSpec.sampleRate;
     const auto block = (juce::uint32) OversamplingStage::maxFactor * processSpec.maximumBlockSize;
     voiceEngine->setSampleRate (rate);
-    reverb->prepare ({ rate, block, mainBusSpec.numChannels });
+    reverb->prepare ({ rate, block, mainBusSpec.numChannels }, OversamplingStage::maxFactor);
 }
 
 void PluginProcessor::applyOversamplingSettings()
@@ -427,8 +427,9 @@ void PluginProcessor::applyOversamplingSettings()
 
     const double rate = factor * processSpec.sampleRate;
     const auto block = (juce::uint32) factor * processSpec.maximumBlockSize;
+    // The plate's tank stays at the host rate.
     voiceEngine->setSampleRate (rate);
-    reverb->prepare ({ rate, block, mainBusSpec.numChannels });
+    reverb->prepare ({ rate, block, mainBusSpec.numChannels }, factor);
 
     handOver.setLatency (oversampling.getLatency());
 }

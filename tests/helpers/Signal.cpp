@@ -103,6 +103,28 @@ Spectrum powerSpectrum (const std::vector<double>& x, double sampleRate, size_t 
     return s;
 }
 
+std::vector<double> octaveBandLevels (const std::vector<double>& x, size_t start, size_t n, double sampleRate,
+                                      size_t fftSize)
+{
+    std::vector<double> power (std::size (octaveCentres), 0.0);
+    const size_t end = std::min (x.size(), start + n);
+    for (size_t from = start; from + fftSize <= end; from += fftSize / 2)
+    {
+        const auto s = powerSpectrum (std::vector<double> (x.begin() + (std::ptrdiff_t) from,
+                                                           x.begin() + (std::ptrdiff_t) (from + fftSize)),
+                                      sampleRate, fftSize);
+        for (size_t band = 0; band < power.size(); ++band)
+        {
+            const double low = octaveCentres[band] / std::sqrt (2.0), high = octaveCentres[band] * std::sqrt (2.0);
+            for (size_t b = (size_t) std::ceil (low / s.binHz); b < s.power.size() && (double) b * s.binHz < high; ++b)
+                power[band] += s.power[b];
+        }
+    }
+    for (auto& p : power)
+        p = powerToDb (p);
+    return power;
+}
+
 double amplitudeAt (const std::vector<double>& x, size_t start, double hz, double sampleRate)
 {
     const double cycles = std::floor ((double) (x.size() - std::min (start, x.size())) * hz / sampleRate);

@@ -40,6 +40,13 @@ struct Spectrum
 };
 Spectrum powerSpectrum (const std::vector<double>& x, double sampleRate, size_t fftSize);
 
+// Power in dB of each octave band 125 Hz .. 16 kHz (from centre / sqrt 2 to
+// centre * sqrt 2) of x[start .. start + n), from power spectra of fftSize
+// frames averaged over half-overlapping stretches.
+constexpr double octaveCentres[] = { 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0, 16000.0 };
+std::vector<double> octaveBandLevels (const std::vector<double>& x, size_t start, size_t n, double sampleRate,
+                                      size_t fftSize);
+
 // Amplitude of the component at hz in x[start..], by correlation with a sine
 // and a cosine over a whole number of cycles (harmonics and noise drop out).
 double amplitudeAt (const std::vector<double>& x, size_t start, double hz, double sampleRate);

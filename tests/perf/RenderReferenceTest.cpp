@@ -4,6 +4,10 @@
 // (rendered minus reference, RMS over the reference's RMS) is held below a
 // bound: -90 dB on the workloads, -60 dB on the resonant sweep, whose filters
 // sit near self-oscillation and magnify any change of their coefficients.
+// Oversampled, the plate's tank runs at the host rate, not at the engine rate
+// the references ran it at: there the samples are compared on a render with
+// the tank at the engine rate, and the render as the processor makes it keeps
+// the octave bands of the reference, 125 Hz to 16 kHz, within 1.5 dB.
 //
 // With VIMBO_UPDATE_REFERENCES=1 the test writes the renders as the new
 // references instead (for review before committing them) and passes.
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -131,6 +136,33 @@ namespace
         }
         return vimbo::test::powerToDb (difference / energy);
     }
+
+    // The settings with the tank where the references had it: at the engine rate.
+    WorkloadSettings asRecorded (WorkloadSettings settings)
+    {
+        settings.tankAtEngineRate = true;
+        return settings;
+    }
+
+    // The stretches compared by octave bands: the whole render, and where the
+    // voices fall silent in between, the plate's tail alone (1.25 s of it; the
+    // 125 ms after the last release are too short to measure a band of a
+    // tail to 1.5 dB).
+    struct Stretch
+    {
+        const char* name;
+        size_t start, length;
+    };
+
+    std::vector<Stretch> stretchesOf (const WorkloadSettings& s)
+    {
+        constexpr size_t hostBlock = 100;
+        std::vector<Stretch> stretches { { "whole", 0, (size_t) s.hostSamples } };
+        if (s.silenceFrom >= 0)
+            stretches.push_back ({ "silence", (size_t) s.silenceFrom * hostBlock,
+                                   (size_t) (s.returnAt - s.silenceFrom) * hostBlock });
+        return stretches;
+    }
 }
 
 TEST (RenderReference, ResidualAgainstRecordedRendersStaysWithinItsBound)
@@ -146,7 +178,7 @@ TEST (RenderReference, ResidualAgainstRecordedRendersStaysWithinItsBound)
             for (int factor : factors)
             {
                 SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (factor) + "x" + (narrow ? ", narrow lanes" : ""));
-                const auto rendered = vimbo::test::renderWorkload (factor, c.settings);
+                const auto rendered = vimbo::test::renderWorkload (factor, asRecorded (c.settings));
                 ASSERT_TRUE (vimbo::test::allFinite (rendered.left) && vimbo::test::allFinite (rendered.right));
                 const auto file = referenceFile (c, factor);
 
@@ -168,6 +200,44 @@ TEST (RenderReference, ResidualAgainstRecordedRendersStaysWithinItsBound)
                 std::printf ("[ residual ] %-18s %dx%s %8.1f dB (bound %.0f)\n", c.name, factor, narrow ? " narrow" : "",
                              residual, c.boundDb);
                 EXPECT_LE (residual, c.boundDb);
+            }
+        }
+    }
+}
+
+TEST (RenderReference, TankAtTheHostRateKeepsTheOctaveBandsOfTheRecordedRenders)
+{
+    if (updatingReferences())
+        GTEST_SKIP() << "recording references";
+
+    for (const auto& c : referenceCases)
+    {
+        for (int factor : { 2, 4 })
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (factor) + "x");
+            const auto rendered = vimbo::test::renderWorkload (factor, c.settings);
+            Rendered reference;
+            ASSERT_TRUE (readReference (referenceFile (c, factor), c.scale, reference));
+            ASSERT_EQ (reference.left.size(), rendered.left.size());
+
+            for (const auto& stretch : stretchesOf (c.settings))
+            {
+                double worst = 0.0;
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    const auto& heard = channel == 0 ? rendered.left : rendered.right;
+                    const auto& recorded = channel == 0 ? reference.left : reference.right;
+                    const auto a = vimbo::test::octaveBandLevels (heard, stretch.start, stretch.length, hostRate, 4096);
+                    const auto b = vimbo::test::octaveBandLevels (recorded, stretch.start, stretch.length, hostRate, 4096);
+                    for (size_t band = 0; band < a.size(); ++band)
+                    {
+                        worst = std::max (worst, std::abs (a[band] - b[band]));
+                        EXPECT_NEAR (a[band], b[band], 1.5) << stretch.name << ", channel " << channel << ", "
+                                                            << vimbo::test::octaveCentres[band] << " Hz";
+                    }
+                }
+                std::printf ("[ octaves  ] %-18s %dx %-8s largest band difference %.2f dB (bound 1.5)\n", c.name,
+                             factor, stretch.name, worst);
             }
         }
     }

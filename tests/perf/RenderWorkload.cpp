@@ -43,8 +43,8 @@ namespace vimbo::test
             applyResonantSweep (*engine);
 
         DspUnit reverb { DspUnit::reverbKind };
-        reverb.prepare ({ 4.0 * hostRate, (juce::uint32) (4 * hostBlock), 2 });
-        reverb.prepare ({ rate, (juce::uint32) (factor * hostBlock), 2 });
+        reverb.prepare ({ 4.0 * hostRate, (juce::uint32) (4 * hostBlock), 2 }, settings.tankAtEngineRate ? 1 : 4);
+        reverb.prepare ({ rate, (juce::uint32) (factor * hostBlock), 2 }, settings.tankAtEngineRate ? 1 : factor);
         reverb.setParameter (50.0f);
 
         std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;

@@ -24,6 +24,9 @@ namespace vimbo::test
         int silenceFrom = -1, returnAt = -1;
         // Both filters near self-oscillation, LFO2 fast and deep into VCF1's cutoff.
         bool resonantSweep = false;
+        // The plate's tank at the engine's rate, as the references were
+        // recorded, instead of at the host rate.
+        bool tankAtEngineRate = false;
     };
 
     Rendered renderWorkload (int factor, const WorkloadSettings& settings);

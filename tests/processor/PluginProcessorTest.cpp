@@ -509,7 +509,7 @@ namespace
 
     uint64_t plateWarnings (PluginProcessor& p)
     {
-        return ProcessorProbe::reverb (p).getReverbPart()->getContext().getWarningCount();
+        return ProcessorProbe::reverb (p).getReverbPart()->getWarningCount();
     }
 }
 

@@ -21,7 +21,7 @@ DspUnit::~DspUnit()
     oscillator.reset();
 }
 
-void DspUnit::prepare (const juce::dsp::ProcessSpec& spec)
+void DspUnit::prepare (const juce::dsp::ProcessSpec& spec, int32_t tankDivisor)
 {
     if (oscillator != nullptr)
         oscillator->prepare ((int32_t) spec.sampleRate);
@@ -33,7 +33,7 @@ void DspUnit::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     if (reverb != nullptr)
-        reverb->prepare (spec);
+        reverb->prepare (spec, tankDivisor);
 }
 
 void DspUnit::reset()

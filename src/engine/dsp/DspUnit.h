@@ -26,8 +26,9 @@ public:
     int32_t getKind() const noexcept { return kind; }
 
     // Kinds 1 and 2 read only the rate, truncated to an integer; kind 3 takes
-    // the whole spec. Allocates nothing.
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    // the whole spec, and runs its plate's tank at the rate over tankDivisor
+    // (1, 2 or 4). Allocates nothing.
+    void prepare (const juce::dsp::ProcessSpec& spec, int32_t tankDivisor = 1);
 
     // Clears the running state of the unit's part.
     void reset();

@@ -2,22 +2,31 @@
 
 #include <algorithm>
 
-R_724::R_724 (stk::DSPContext* c) : plate (c), drive (c)
+R_724::R_724 (stk::DSPContext* tankContext, stk::DSPContext* driveContext) : plate (tankContext), drive (driveContext)
 {
     plate.setEffectMix (1.0);
 }
 
-void R_724::prepare (const juce::dsp::ProcessSpec& s)
+void R_724::prepare (const juce::dsp::ProcessSpec& s, int32_t tankDivisor)
 {
     spec = s;
     drive.setShaper (R_731::softClip);
-    plate.prepare (s);
+    resampler.setFactor (tankDivisor);
+    const auto divisor = (juce::uint32) resampler.getFactor();
+    plate.prepare ({ s.sampleRate / divisor, (s.maximumBlockSize + divisor - 1) / divisor, s.numChannels });
 }
 
 void R_724::restart() noexcept
 {
     plate.restart();
     drive.restart();
+    resampler.reset();
+}
+
+void R_724::clearTail() noexcept
+{
+    plate.clearTail();
+    resampler.reset();
 }
 
 void R_724::setPreDelay (float ms)
@@ -50,7 +59,7 @@ void R_724::setAmount (float a) noexcept
     amount = v;
 }
 
-void R_724::processFrame (double* frame, int32_t numChannels) noexcept
+void R_724::processTank (double* frame, int32_t numChannels) noexcept
 {
     if (numChannels == 1)
     {
@@ -60,6 +69,31 @@ void R_724::processFrame (double* frame, int32_t numChannels) noexcept
     {
         frame[0] = plate.process (frame[0], frame[1], true);
         frame[1] = plate.getLastOutput (1);
+    }
+}
+
+void R_724::processFrame (double* frame, int32_t numChannels) noexcept
+{
+    if (resampler.getFactor() == 1)
+    {
+        processTank (frame, numChannels);
+    }
+    else if (numChannels >= 1)
+    {
+        // The tank's frames come and go at its own rate, the drive's at this one.
+        const int32_t tankChannels = std::min (numChannels, 2);
+        double in[2] = { frame[0], tankChannels == 2 ? frame[1] : frame[0] }, tank[2];
+        if (resampler.push (in, tank))
+        {
+            processTank (tank, tankChannels);
+            if (tankChannels == 1)
+                tank[1] = tank[0];
+            resampler.deliver (tank);
+        }
+        resampler.pop (in);
+        frame[0] = in[0];
+        if (tankChannels == 2)
+            frame[1] = in[1];
     }
     for (int32_t ch = 0; ch < numChannels; ++ch)
         drive.process (frame[ch], ch);

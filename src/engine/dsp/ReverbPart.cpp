@@ -4,9 +4,10 @@
 
 ReverbPart::ReverbPart() = default;
 
-void ReverbPart::prepare (const juce::dsp::ProcessSpec& spec)
+void ReverbPart::prepare (const juce::dsp::ProcessSpec& spec, int32_t tankDivisor)
 {
     context.setSampleRate (spec.sampleRate);
+    tankContext.setSampleRate (spec.sampleRate / TankResampler::validFactor (tankDivisor));
 
     for (auto& s : saturators)
     {
@@ -19,7 +20,7 @@ void ReverbPart::prepare (const juce::dsp::ProcessSpec& spec)
     saturators[1].setAmount (0.0f);
     saturators[1].setAmount (0.29f);
 
-    plate.prepare (spec);
+    plate.prepare (spec, tankDivisor);
     plate.setPreDelay (0.0f);
     plate.setLowCut (160.0f);
     plate.setHighCut (10000.0f);
@@ -44,7 +45,7 @@ void ReverbPart::applyAmount() noexcept
 
 void ReverbPart::reset()
 {
-    plate.getPlate().clearTail();
+    plate.clearTail();
 }
 
 void ReverbPart::restart() noexcept
