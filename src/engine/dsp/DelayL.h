@@ -90,6 +90,11 @@ public:
 
     bool smoothing = false;
 
+    // Reads between samples through a first-order all-pass instead of a
+    // straight line: no loss of highs at any fraction, for lines at a low
+    // rate. Needs a delay of at least 2.
+    bool allpassInterpolation = false;
+
 private:
     void setDelayOutOfRange (double d);
 
@@ -122,11 +127,28 @@ private:
             writeIndex = 0;
 
         const double following = readIndex + 1 < length ? inputs[readIndex + 1] : inputs[0];
-        const double output = inputs[readIndex] * complement + following * fraction;
+        const double output = allpassInterpolation ? readThroughAllpass (following, length)
+                                                   : inputs[readIndex] * complement + following * fraction;
         lastOutput[0] = output;
         if (++readIndex == length)
             readIndex = 0;
         return output;
+    }
+
+    // The delay's fractional part past the newer of two samples is kept
+    // within [0.5, 1.5), where the all-pass's pole stays small.
+    double readThroughAllpass (double following, size_t length) const noexcept
+    {
+        double newer = following, older = inputs[readIndex], past = complement;
+        if (fraction > 0.5)
+        {
+            const size_t i = readIndex + 2;
+            older = following;
+            newer = inputs[i < length ? i : i - length];
+            past = 1.0 + complement;
+        }
+        const double eta = (1.0 - past) / (1.0 + past);
+        return eta * newer + older - eta * lastOutput[0];
     }
 
     juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };

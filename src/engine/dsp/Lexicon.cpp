@@ -153,6 +153,13 @@ void Lexicon::onSampleRateChanged (double, double)
     setup (dividedRate());
 }
 
+void Lexicon::setAllpassInterpolation (bool on) noexcept
+{
+    for (auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
+        for (auto& line : *group)
+            line.allpassInterpolation = on;
+}
+
 void Lexicon::setPreDelay (double seconds)
 {
     preDelaySeconds = seconds;

@@ -42,6 +42,10 @@ public:
     void setDamping (float hz);
     void setSize (double newSize);
     void muteDecay() noexcept { decay = 0.0; }
+
+    // The diffusers' and the tank's lines read between samples through an
+    // all-pass (at a rate low enough for a straight line to dull the highs).
+    void setAllpassInterpolation (bool on) noexcept;
     void clear() override {}
 
     double process (double inL, double inR, bool stereo) noexcept;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -432,4 +433,73 @@ TEST (PlateReverb, EverySettingRendersTheRecordedSamples)
     };
     for (const auto& c : cases)
         EXPECT_EQ (renderPlateCase (c), c.sum) << c.name << ": 0x" << std::hex << renderPlateCase (c);
+}
+
+namespace
+{
+    // After 1.5 s for the start-up glides, a stereo noise burst of 0.2 s, then
+    // silence, through a plate at the engine rate with the tank at it over the
+    // divisor; the left and right outputs from the burst on.
+    std::array<std::vector<double>, 2> renderBurstTail (double rate, int32_t tankDivisor, float amount, int32_t size,
+                                                        double seconds)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        ReverbPart part;
+        part.prepare ({ rate, 512, 2 }, tankDivisor);
+        part.setAmount (amount);
+        part.getPlate().setSize (size);
+
+        std::array<std::vector<double>, 2> out;
+        juce::AudioBuffer<double> buffer (2, 512);
+        uint32_t seed = 4242u;
+        const auto preRoll = (size_t) (1.5 * rate), total = preRoll + (size_t) (seconds * rate),
+                   burstEnd = preRoll + (size_t) (0.2 * rate);
+        for (size_t start = 0; start < total; start += 512)
+        {
+            for (int i = 0; i < 512; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    const double noise = ((double) (seed >> 8) / 8388608.0 - 1.0) * 0.5;
+                    const size_t n = start + (size_t) i;
+                    buffer.setSample (ch, i, n >= preRoll && n < burstEnd ? noise : 0.0);
+                }
+            part.process (buffer);
+            for (int ch = 0; ch < 2; ++ch)
+                out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 512);
+        }
+        for (auto& channel : out)
+            channel.erase (channel.begin(), channel.begin() + (std::ptrdiff_t) preRoll);
+        return out;
+    }
+}
+
+// Behind an oversampled engine the tank runs at the host rate: the first
+// second of the tail keeps the octave bands, 125 Hz to 8 kHz, of the tank at
+// the engine rate within 1.5 dB, at every size. (The 16 kHz band, and the
+// highs of the later tail, come out brighter: the one-pole damping and tone
+// filters take less off near 48 kHz's Nyquist than at the engine rate.)
+TEST (PlateReverb, TankAtTheHostRateKeepsTheTailsOctaveBands)
+{
+    constexpr double hostRate = 48000.0;
+    constexpr size_t heldBands = 7;
+    struct Case { int32_t factor; float amount; int32_t size; };
+    for (const auto c : { Case { 4, 50.0f, 1 }, Case { 4, 100.0f, 2 }, Case { 4, 80.0f, 0 }, Case { 2, 50.0f, 1 },
+                          Case { 2, 100.0f, 2 } })
+    {
+        const double rate = hostRate * c.factor;
+        const auto expected = renderBurstTail (rate, 1, c.amount, c.size, 3.2);
+        const auto heard = renderBurstTail (rate, c.factor, c.amount, c.size, 3.2);
+        for (const auto stretch : { std::pair { 0.25, 1.0 } })
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const auto start = (size_t) (stretch.first * rate), n = (size_t) (stretch.second * rate);
+                const auto a = octaveBandLevels (heard[ch], start, n, rate, 8192 * (size_t) c.factor);
+                const auto b = octaveBandLevels (expected[ch], start, n, rate, 8192 * (size_t) c.factor);
+                for (size_t band = 0; band < heldBands; ++band)
+                    EXPECT_NEAR (a[band], b[band], 1.5) << c.factor << "x, plate " << c.amount << ", size " << c.size
+                                                        << ", from " << stretch.first << " s, channel " << ch << ", "
+                                                        << octaveCentres[band] << " Hz";
+            }
+    }
 }
