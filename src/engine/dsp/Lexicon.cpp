@@ -136,15 +136,53 @@ void Lexicon::setup (double rate)
         rightTapDelays[i] = (uint32_t) (scale * rightTaps[i].length);
     }
 
+    prepareMatch();
     updateCoefficients();
+}
+
+// At the full rate the lines read along a straight line: a damping filter
+// takes the loss of the four tank lines after it, a high cut that of the
+// four diffusers.
+void Lexicon::prepareMatch() noexcept
+{
+    match.prepare (dividedRate(), tankDivisor);
+    const double full = scale * tankDivisor;
+    auto spread = [full] (double length) { return OnePoleMatch::spreadOf (full * length); };
+    const auto swept = OnePoleMatch::sweptSpread;
+    inputLoss = match.lossThrough (std::array { spread (inputLengths[0]), spread (inputLengths[1]),
+                                                spread (inputLengths[2]), spread (inputLengths[3]) });
+    dampingLoss[0] = match.lossThrough (std::array { swept, spread (tankDelayLengths[1]), swept, spread (tankDelayLengths[2]) });
+    dampingLoss[1] = match.lossThrough (std::array { swept, spread (tankDelayLengths[3]), swept, spread (tankDelayLengths[0]) });
+}
+
+void Lexicon::setLowpass (OnePoleLP& f, double hz, const OnePoleMatch::Loss& after) noexcept
+{
+    if (matched)
+    {
+        const auto m = match.lowpass ((double) (float) hz, after);
+        f.coefficient = m.pole;
+        f.zero = m.zero;
+    }
+    else
+    {
+        f.coefficient = coefficientFor (hz);
+    }
+}
+
+void Lexicon::setHighpass (OnePoleHP& f, double& gain, double hz) noexcept
+{
+    f.coefficient = coefficientFor (hz);
+    gain = matched ? match.highpassGain ((double) (float) hz, f.coefficient) : 1.0;
 }
 
 void Lexicon::updateCoefficients() noexcept
 {
-    for (auto& f : dampingFilters)
-        f.coefficient = coefficientFor (damping);
-    highCutL.coefficient = highCutR.coefficient = coefficientFor (highCut);
-    lowCutL.coefficient = lowCutR.coefficient = coefficientFor (lowCut);
+    for (size_t i = 0; i < 2; ++i)
+        setLowpass (dampingFilters[i], damping, dampingLoss[i]);
+    setLowpass (highCutL, highCut, inputLoss);
+    setLowpass (highCutR, highCut, inputLoss);
+    setHighpass (lowCutL, lowCutGainL, lowCut);
+    setHighpass (lowCutR, lowCutGainR, lowCut);
     lastLowL = lastLowR = lastHighL = lastHighR = -1.0;
 }
 
@@ -153,11 +191,17 @@ void Lexicon::onSampleRateChanged (double, double)
     setup (dividedRate());
 }
 
-void Lexicon::setAllpassInterpolation (bool on) noexcept
+void Lexicon::setTankDivisor (int32_t divisor) noexcept
 {
+    tankDivisor = divisor > 1 ? divisor : 1;
+    matched = tankDivisor > 1;
     for (auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
         for (auto& line : *group)
-            line.allpassInterpolation = on;
+            line.allpassInterpolation = matched;
+    for (auto* f : { &highCutL, &highCutR, &dampingFilters[0], &dampingFilters[1] })
+        f->zero = 0.0f;
+    prepareMatch();
+    updateCoefficients();
 }
 
 void Lexicon::setPreDelay (double seconds)
@@ -171,8 +215,8 @@ void Lexicon::setPreDelay (double seconds)
 void Lexicon::setDamping (float hz)
 {
     damping = hz;
-    for (auto& f : dampingFilters)
-        f.coefficient = coefficientFor (damping);
+    for (size_t i = 0; i < 2; ++i)
+        setLowpass (dampingFilters[i], damping, dampingLoss[i]);
 }
 
 void Lexicon::setSize (double newSize)
@@ -189,7 +233,10 @@ void Lexicon::clearTail() noexcept
     for (auto* line : everyLine)
         line->clear();
     for (auto* f : { &highCutL, &highCutR, &dampingFilters[0], &dampingFilters[1], &noiseFilter })
+    {
         f->state = 0.0f;
+        f->lastInput = 0.0;
+    }
     lowCutL.state = lowCutR.state = 0.0f;
     lastOutput.fill (0.0);
     quietSteps = silenceLength;
@@ -219,19 +266,21 @@ void Lexicon::restart() noexcept
 // coefficients are only recomputed when their frequency moved.
 void Lexicon::glideCoefficients() noexcept
 {
-    auto glide = [this] (ParamSmoother& smoother, double target, double& last, float& coefficient)
+    auto glide = [] (ParamSmoother& smoother, double target, double& last)
     {
         const double f = smoother.next (target);
-        if (f != last)
-        {
-            last = f;
-            coefficient = coefficientFor (f);
-        }
+        const bool moved = f != last;
+        last = f;
+        return moved;
     };
-    glide (lowCutSmoother, lowCut, lastLowL, lowCutL.coefficient);
-    glide (lowCutSmoother, lowCut, lastLowR, lowCutR.coefficient);
-    glide (highCutSmoother, highCut, lastHighL, highCutL.coefficient);
-    glide (highCutSmoother, highCut, lastHighR, highCutR.coefficient);
+    if (glide (lowCutSmoother, lowCut, lastLowL))
+        setHighpass (lowCutL, lowCutGainL, lastLowL);
+    if (glide (lowCutSmoother, lowCut, lastLowR))
+        setHighpass (lowCutR, lowCutGainR, lastLowR);
+    if (glide (highCutSmoother, highCut, lastHighL))
+        setLowpass (highCutL, lastHighL, inputLoss);
+    if (glide (highCutSmoother, highCut, lastHighR))
+        setLowpass (highCutR, lastHighR, inputLoss);
 }
 
 // A tiny dither that follows the input's low end.
@@ -320,29 +369,29 @@ double Lexicon::process (double inL, double inR, bool stereo) noexcept
     inL = addDither (inL);
 
     // 3., 4. Input diffusion.
-    auto diffuse = [this] (DelayL& preDelay, OnePoleHP& low, OnePoleLP& high, std::array<DelayL, 4>& lines,
-                           const std::array<double, 4>& diffusion, double in)
+    auto diffuse = [this] (DelayL& preDelay, OnePoleHP& low, double lowGain, OnePoleLP& high,
+                           std::array<DelayL, 4>& lines, const std::array<double, 4>& diffusion, double in)
     {
         const double p = preDelay.process (in);
-        double x = high.process (low.process (p));
+        double x = lowpass (high, low.process (p) * lowGain);
         for (size_t i = 0; i < 4; ++i)
             x = (float) allpass (lines[i], diffusion[i], x);
         return x;
     };
-    const double xL = diffuse (preDelayL, lowCutL, highCutL, inputL, diffusionL, inL);
-    const double xR = stereo ? diffuse (preDelayR, lowCutR, highCutR, inputR, diffusionR, inR) : xL;
+    const double xL = diffuse (preDelayL, lowCutL, lowCutGainL, highCutL, inputL, diffusionL, inL);
+    const double xR = stereo ? diffuse (preDelayR, lowCutR, lowCutGainR, highCutR, inputR, diffusionR, inR) : xL;
 
     // 5. Left tank.
     const double e1 = (float) (d * tankDelay[3].getLastOutput() + xR);
     tankAllpass[0].setTargetDelay ((double) (float) (lfo1.process() * excursion) + centres[0]);
-    const double m1 = dampingFilters[0].process (tankDelay[0].process (allpass (tankAllpass[0], decayDiffusion1, e1)));
+    const double m1 = lowpass (dampingFilters[0], tankDelay[0].process (allpass (tankAllpass[0], decayDiffusion1, e1)));
     tankAllpass[1].setTargetDelay ((double) (float) (lfo3.process() * excursion) + centres[1]);
     const double tL = tankDelay[1].process (allpass (tankAllpass[1], decayDiffusion2, d * m1));
 
     // 6. Right tank.
     const double e2 = (float) (d * tL + xL);
     tankAllpass[2].setTargetDelay ((double) (float) (lfo2.process() * excursion) + centres[2]);
-    const double m2 = dampingFilters[1].process (tankDelay[2].process (allpass (tankAllpass[2], decayDiffusion1, e2)));
+    const double m2 = lowpass (dampingFilters[1], tankDelay[2].process (allpass (tankAllpass[2], decayDiffusion1, e2)));
     tankAllpass[3].setTargetDelay ((double) (float) (lfo4.process() * excursion) + centres[3]);
     tankDelay[3].process (allpass (tankAllpass[3], decayDiffusion2, d * m2));
 

@@ -2,6 +2,7 @@
 
 #include "OnePoleHP.h"
 #include "OnePoleLP.h"
+#include "OnePoleMatch.h"
 #include "ParamSmoother.h"
 #include "Random15.h"
 #include "DelayL.h"
@@ -43,9 +44,12 @@ public:
     void setSize (double newSize);
     void muteDecay() noexcept { decay = 0.0; }
 
-    // The diffusers' and the tank's lines read between samples through an
-    // all-pass (at a rate low enough for a straight line to dull the highs).
-    void setAllpassInterpolation (bool on) noexcept;
+    // The plate runs at its rate over the divisor (1, 2 or 4) and sounds as
+    // it did at the full rate: its diffusers' and tank's lines read between
+    // samples through an all-pass (a straight line dulls the highs at a low
+    // rate), and its tone and damping filters take the magnitude they have at
+    // the full rate.
+    void setTankDivisor (int32_t divisor) noexcept;
     void clear() override {}
 
     double process (double inL, double inR, bool stereo) noexcept;
@@ -99,6 +103,10 @@ private:
     double dividedRate() const noexcept { return context->getDividedRate(); }
     float coefficientFor (double hz) const noexcept;
     void updateCoefficients() noexcept;
+    void prepareMatch() noexcept;
+    void setLowpass (OnePoleLP& f, double hz, const OnePoleMatch::Loss& after) noexcept;
+    void setHighpass (OnePoleHP& f, double& gain, double hz) noexcept;
+    double lowpass (OnePoleLP& f, double x) noexcept { return matched ? f.processWithZero (x) : f.process (x); }
 
     void glideCoefficients() noexcept;
     double addDither (double inL) noexcept;
@@ -122,6 +130,7 @@ private:
 
     OnePoleLP highCutL, highCutR;
     OnePoleHP lowCutL, lowCutR;
+    double lowCutGainL = 1.0, lowCutGainR = 1.0;   // after the low cut, 1 unless matched
     std::array<OnePoleLP, 2> dampingFilters;
     ParamSmoother decaySmoother;
 
@@ -131,6 +140,14 @@ private:
     OnePoleLP noiseFilter;
 
     ParamSmoother highCutSmoother, lowCutSmoother;
+
+    int32_t tankDivisor = 1;
+    bool matched = false;   // tankDivisor above 1
+    OnePoleMatch match;
+    // What the lines after the high cuts and after each damping filter take
+    // off at the full rate.
+    OnePoleMatch::Loss inputLoss;
+    std::array<OnePoleMatch::Loss, 2> dampingLoss;
     double lastLowL = -1.0, lastLowR = -1.0, lastHighL = -1.0, lastHighR = -1.0;
 
     // Steps in a row whose input was zero and whose lines and filters held

@@ -26,6 +26,17 @@ public:
         return state;
     }
 
+    // With a zero besides the pole: (1 - c - zero) x + zero x[-1] + c state.
+    double processWithZero (double x) noexcept
+    {
+        const double c = (double) coefficient, z = (double) zero;
+        state = (float) ((1.0 - c - z) * x + z * lastInput + c * (double) state);
+        lastInput = x;
+        return state;
+    }
+
     float coefficient = 1.0f;
     float state = 0.0f;
+    float zero = 0.0f;
+    double lastInput = 0.0;
 };

@@ -13,7 +13,7 @@ void R_724::prepare (const juce::dsp::ProcessSpec& s, int32_t tankDivisor)
     drive.setShaper (R_731::softClip);
     resampler.setFactor (tankDivisor);
     const auto divisor = (juce::uint32) resampler.getFactor();
-    plate.setAllpassInterpolation (divisor > 1);
+    plate.setTankDivisor ((int32_t) divisor);
     plate.prepare ({ s.sampleRate / divisor, (s.maximumBlockSize + divisor - 1) / divisor, s.numChannels });
 }
 

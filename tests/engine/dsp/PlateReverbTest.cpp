@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <thread>
 
 using namespace vimbo::test;
@@ -437,17 +438,29 @@ TEST (PlateReverb, EverySettingRendersTheRecordedSamples)
 
 namespace
 {
+    // A plate setting for a burst's tail.
+    struct TailCase
+    {
+        int32_t factor;
+        float amount;
+        int32_t size;
+        float tone = 0.64f;
+        float damping = 6000.0f;
+    };
+
     // After 1.5 s for the start-up glides, a stereo noise burst of 0.2 s, then
     // silence, through a plate at the engine rate with the tank at it over the
     // divisor; the left and right outputs from the burst on.
-    std::array<std::vector<double>, 2> renderBurstTail (double rate, int32_t tankDivisor, float amount, int32_t size,
+    std::array<std::vector<double>, 2> renderBurstTail (double rate, int32_t tankDivisor, const TailCase& c,
                                                         double seconds)
     {
         juce::ScopedNoDenormals noDenormals;
         ReverbPart part;
         part.prepare ({ rate, 512, 2 }, tankDivisor);
-        part.setAmount (amount);
-        part.getPlate().setSize (size);
+        part.setAmount (c.amount);
+        part.getPlate().setSize (c.size);
+        part.getPlate().setTone (c.tone);
+        part.getPlate().setDamping (c.damping);
 
         std::array<std::vector<double>, 2> out;
         juce::AudioBuffer<double> buffer (2, 512);
@@ -474,32 +487,47 @@ namespace
     }
 }
 
-// Behind an oversampled engine the tank runs at the host rate: the first
-// second of the tail keeps the octave bands, 125 Hz to 4 kHz, of the tank at
-// the engine rate within 1.5 dB, at every size. (The 8 and 16 kHz bands, and the
-// highs of the later tail, come out brighter: the one-pole damping and tone
-// filters take less off near 48 kHz's Nyquist than at the engine rate.)
+// Behind an oversampled engine the tank runs at the host rate: the tail keeps
+// the octave bands, 125 Hz to 16 kHz, of the tank at the engine rate within
+// 1.5 dB, at every size and at the ends of tone and damping. A band is its
+// energy over the first 2 s after the burst, the stretch a listener hears
+// (the late tail's highs lie 50 dB and more below it).
 TEST (PlateReverb, TankAtTheHostRateKeepsTheTailsOctaveBands)
 {
-    constexpr double hostRate = 48000.0;
-    constexpr size_t heldBands = 6;
-    struct Case { int32_t factor; float amount; int32_t size; };
-    for (const auto c : { Case { 4, 50.0f, 1 }, Case { 4, 100.0f, 2 }, Case { 4, 80.0f, 0 }, Case { 2, 50.0f, 1 },
-                          Case { 2, 100.0f, 2 } })
+    constexpr double hostRate = 48000.0, burst = 0.2, tail = 2.0;
+    const TailCase cases[] = {
+        { 4, 50.0f, 1 },         { 4, 100.0f, 2 },        { 4, 80.0f, 0 },          { 4, 100.0f, 1, 0.0f },
+        { 4, 100.0f, 1, 1.0f },  { 4, 100.0f, 1, 0.64f, 2000.0f }, { 4, 100.0f, 2, 0.0f, 12000.0f },
+        { 2, 50.0f, 1 },         { 2, 100.0f, 2 },        { 2, 100.0f, 1, 0.0f },   { 2, 100.0f, 1, 1.0f },
+        { 2, 100.0f, 1, 0.64f, 2000.0f }, { 2, 100.0f, 2, 0.0f, 12000.0f },
+    };
+    std::map<int32_t, std::vector<double>> worst;   // per factor, per band
+    for (const auto& c : cases)
     {
         const double rate = hostRate * c.factor;
-        const auto expected = renderBurstTail (rate, 1, c.amount, c.size, 3.2);
-        const auto heard = renderBurstTail (rate, c.factor, c.amount, c.size, 3.2);
-        for (const auto stretch : { std::pair { 0.25, 1.0 } })
-            for (size_t ch = 0; ch < 2; ++ch)
+        const auto expected = renderBurstTail (rate, 1, c, burst + tail + 0.1);
+        const auto heard = renderBurstTail (rate, c.factor, c, burst + tail + 0.1);
+        auto& largest = worst[c.factor];
+        largest.resize (std::size (octaveCentres));
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto start = (size_t) (burst * rate), n = (size_t) (tail * rate);
+            const auto a = octaveBandLevels (heard[ch], start, n, rate, 8192 * (size_t) c.factor);
+            const auto b = octaveBandLevels (expected[ch], start, n, rate, 8192 * (size_t) c.factor);
+            for (size_t band = 0; band < a.size(); ++band)
             {
-                const auto start = (size_t) (stretch.first * rate), n = (size_t) (stretch.second * rate);
-                const auto a = octaveBandLevels (heard[ch], start, n, rate, 8192 * (size_t) c.factor);
-                const auto b = octaveBandLevels (expected[ch], start, n, rate, 8192 * (size_t) c.factor);
-                for (size_t band = 0; band < heldBands; ++band)
-                    EXPECT_NEAR (a[band], b[band], 1.5) << c.factor << "x, plate " << c.amount << ", size " << c.size
-                                                        << ", from " << stretch.first << " s, channel " << ch << ", "
-                                                        << octaveCentres[band] << " Hz";
+                largest[band] = std::max (largest[band], std::abs (a[band] - b[band]));
+                EXPECT_NEAR (a[band], b[band], 1.5) << c.factor << "x, plate " << c.amount << ", size " << c.size
+                                                    << ", tone " << (double) c.tone << ", damping " << c.damping
+                                                    << ", channel " << ch << ", " << octaveCentres[band] << " Hz";
             }
+        }
+    }
+    for (const auto& [factor, largest] : worst)
+    {
+        std::printf ("[ octaves  ] %dx largest band difference (dB):", factor);
+        for (size_t band = 0; band < largest.size(); ++band)
+            std::printf (" %g Hz %.2f", octaveCentres[band], largest[band]);
+        std::printf ("\n");
     }
 }
