@@ -540,6 +540,51 @@ TEST (PluginProcessorRates, EveryRateFrom8kHzUpRendersFiniteOutputAndPrintsNothi
     }
 }
 
+// Oversampling switched while the plate's tail plays, 1x to 2x to 4x and back
+// to 1x, as the editor's switch and the settings menu switch it: against a
+// tail that is never switched, the 100 ms after each switch (past the 10 ms
+// the new rate's filters take to fill) keep the level of the 100 ms before
+// it within 1 dB.
+TEST (PluginProcessorRates, SwitchingTheOversamplingKeepsThePlateTailsLevel)
+{
+    osFactor.store (2.0f);
+    forceOsMode.store (0);
+    auto start = [] (PluginProcessor& p)
+    {
+        setPlayingPatch (p, false);
+        p.setRateAndBufferSizeDetails (48000.0, 512);
+        p.prepareToPlay (48000.0, 512);
+        return renderChord (p, 0.5, 10);   // released after 107 ms
+    };
+    PluginProcessor switched, steady;
+    auto heard = start (switched), expected = start (steady);
+
+    // Each switch, then 24 blocks (256 ms) of the tail.
+    const std::function<void()> switches[] = { [&] { setParameter (switched, tk_vmb_os_b, 1.0f); },
+                                               [&] { osFactor.store (4.0f); switched.timerCallback (9); },
+                                               [&] { setParameter (switched, tk_vmb_os_b, 0.0f); } };
+    constexpr size_t window = 4800, settle = 480;   // 100 ms, 10 ms
+    for (size_t i = 0; i < std::size (switches); ++i)
+    {
+        const size_t at = heard.size();
+        switches[i]();
+        const auto a = renderSilence (switched, 24), b = renderSilence (steady, 24);
+        heard.insert (heard.end(), a.begin(), a.end());
+        expected.insert (expected.end(), b.begin(), b.end());
+        EXPECT_EQ (ProcessorProbe::oversampling (switched).getFactor(), i == 2 ? 1 : 2 * (int) (i + 1));
+
+        auto level = [window] (const std::vector<double>& x, size_t from)
+        {
+            return vimbo::test::toDb (vimbo::test::rms (std::vector<double> (x.begin() + (std::ptrdiff_t) from,
+                                                                             x.begin() + (std::ptrdiff_t) (from + window))));
+        };
+        const double before = level (heard, at - window) - level (expected, at - window);
+        const double after = level (heard, at + settle) - level (expected, at + settle);
+        EXPECT_NEAR (after, before, 1.0) << "switch " << i;
+    }
+    osFactor.store (2.0f);
+}
+
 // After running at a very high rate, a new preparation at 44.1 kHz leaves
 // nothing of it: no plate tail and no line length from that rate (so no
 // clamped delay either); the silence that follows is a new instance's, and
