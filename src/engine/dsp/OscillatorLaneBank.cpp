@@ -93,7 +93,7 @@ bool OscillatorPart::LaneBank::loadChunk() noexcept
             const int32_t at = chunkStart + i;
             frequency[i][k] = b.frequency[at];
             width[i][k] = readRect ? b.width[at] : 0.0f;
-            jitter[i][k] = (double) rng.next() / 32767.0 * 0.5 - 0.25;
+            jitter[i][k] = (double) rng.next() * (0.5 / 32767.0) - 0.25;
             const bool r = b.restart != nullptr && b.restart[at] == 1;
             restart[i][k] = r ? -1 : 0;
             anyRestart = anyRestart || r;
