@@ -12,6 +12,7 @@ namespace
 FilterBlock::FilterBlock (stk::DSPContext* c)
     : IBlock (c),
       inputGain (std::pow (10.0f, -0.6f)),
+      outputGain (1.0 / (double) inputGain),
       dcBlocker (c),
       current (&transistorModel),
       transistorModel (c),
@@ -98,7 +99,7 @@ double FilterBlock::pull (const TickContext& tick)
         double x = input->pull (tick);
         if (! std::isfinite (x))
             x = 0.0;
-        lastOutput = (double) run (x) / (double) inputGain;
+        lastOutput = (double) run (x) * outputGain;
     }
     return lastOutput;
 }

@@ -33,7 +33,7 @@ public:
     {
         if (! std::isfinite (sample))
             sample = 0.0;
-        sample = (double) run (sample) / (double) inputGain;
+        sample = (double) run (sample) * outputGain;
     }
 
     // Clears the selected model and the block state; the smoothers start at
@@ -132,6 +132,7 @@ private:
     float restartAfterNonFinite() noexcept;
 
     float inputGain;
+    double outputGain;   // 1 / inputGain, undoing it on the way out
     OnePoleHP dcBlocker;
     int32_t model = transistorLadder;
     int32_t mode = lowpass;

@@ -8,9 +8,9 @@
 // The oscillators' sample loop over a bank's lanes, written once against a
 // lane type L (L::width lanes of doubles L::D and floats L::F, with table
 // reads). Each file that instantiates it compiles it for its own target.
-// Every lane performs the same IEEE operations in the same order as
-// WTableOsc::read and the master phase's step (no multiply-add contraction),
-// so each part's samples do not depend on its lane or the width.
+// Every lane performs the operations of WTableOsc::read and the master
+// phase's step in their order, a multiply-add rounded once where the lane
+// type fuses it, so at one width a part's samples do not depend on its lane.
 template <class L>
 struct OscillatorKernel
 {
@@ -80,7 +80,7 @@ private:
         const I index = L::truncate (position);
         F s0, s1;
         L::readTable (b.samples[w], index, s0, s1);
-        const D r = L::add (L::widen (s0), L::mul (L::widen (L::sub (s1, s0)), L::sub (position, L::fromIndex (index))));
+        const D r = L::mulAdd (L::widen (L::sub (s1, s0)), L::sub (position, L::fromIndex (index)), L::widen (s0));
         return L::narrow (r);
     }
 
@@ -165,7 +165,7 @@ private:
 
                 const D q = L::add (p, inc);
                 const D jitter = L::mul (L::load (b.jitter[i]), inc);
-                jitterState = L::narrow (L::add (L::mul (rest, jitter), L::mul (coefficient, L::widen (jitterState))));
+                jitterState = L::narrow (L::mulAdd (rest, jitter, L::mul (coefficient, L::widen (jitterState))));
                 const D next = fraction (L::add (q, L::widen (jitterState)));
                 b.wrapBits[i] = L::bits (L::less (next, p));
                 lastRead = p;

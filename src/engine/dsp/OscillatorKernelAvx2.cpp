@@ -1,5 +1,5 @@
 // The kernel's dependencies are included first, for the baseline target; the
-// kernel and the lane type are then compiled for AVX2, so only the code
+// kernel and the lane type are then compiled for AVX2 and FMA, so only the code
 // instantiated here carries AVX2 instructions.
 #include "OscillatorLaneBank.h"
 #include "CpuFeatures.h"

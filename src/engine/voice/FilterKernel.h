@@ -12,7 +12,7 @@
 // lane type L (LanesSse2, LanesAvx2: L::width lanes of doubles L::D and of
 // floats L::F). Each file that instantiates it compiles it for its own
 // target. Each step names the scalar function whose operations it performs
-// per lane.
+// per lane (a multiply-add rounded once where the lane type fuses it).
 template <class L>
 struct FilterKernel
 {
@@ -102,7 +102,7 @@ struct FilterKernel
     }
 
     // c + y v.
-    static D horner (double c, D y, D v) noexcept { return L::add (L::set (c), L::mul (y, v)); }
+    static D horner (double c, D y, D v) noexcept { return L::mulAdd (y, v, L::set (c)); }
 
     static D absolute (D v) noexcept { return L::andNot (L::set (-0.0), v); }
 
@@ -113,7 +113,7 @@ struct FilterKernel
 
     // OnePoleLP/OnePoleHP::process: (1 - c) x + c state, in double (rest is
     // 1 - c).
-    static D onePole (D c, D rest, D state, D x) noexcept { return L::add (L::mul (rest, x), L::mul (c, state)); }
+    static D onePole (D c, D rest, D state, D x) noexcept { return L::mulAdd (rest, x, L::mul (c, state)); }
 
     // std::clamp (v, lo, hi): v < lo gives lo, hi < v gives hi, else v (NaN
     // too). min (a, b) is a < b ? a : b and max (a, b) is a > b ? a : b, so
@@ -234,7 +234,7 @@ struct FilterKernel
         const D two = L::set (2.0), one = L::set (1.0);
         const D finiteR = L::less (absolute (r), L::set (std::numeric_limits<double>::infinity()));
         const D damping = L::sub (two, L::mul (two, L::bitAnd (r, finiteR)));
-        D d = L::add (L::mul (L::add (damping, g), g), one);
+        D d = L::mulAdd (L::add (damping, g), g, one);
         d = L::max (L::set (1e-3), d);   // d < least ? least : d
         const D c1 = L::div (one, d);
         const D c2 = L::mul (c1, g);
@@ -258,8 +258,8 @@ struct FilterKernel
         D state1 = g.s1, state2 = g.s2;
         const D d = L::sub (v, state2);
         const D c1 = g.a1, c2 = g.a2, c3 = g.a3;
-        D bandOut = sat (L::add (L::mul (c1, state1), L::mul (c2, d)));
-        D lowOut = sat (L::add (L::add (L::mul (c2, state1), state2), L::mul (c3, d)));
+        D bandOut = sat (L::mulAdd (c1, state1, L::mul (c2, d)));
+        D lowOut = sat (L::mulAdd (c3, d, L::add (L::mul (c2, state1), state2)));
         const D two = L::set (2.0);
         const D next1 = boundState (L::sub (L::mul (two, bandOut), state1));
         const D next2 = boundState (L::sub (L::mul (two, lowOut), state2));
@@ -304,9 +304,9 @@ struct FilterKernel
             restartLanes (b, g, i, bad, yf);
         }
 
-        const D sample = L::div (L::widen (yf), L::load (b.gainIn + o));
+        const D sample = L::mul (L::widen (yf), L::load (b.gainOut + o));
         F gain = g.gain;
-        gain = L::add (gain, L::mul (L::sub (L::load (b.gainTarget + o), gain), L::load (b.gainSmooth + o)));
+        gain = L::mulAdd (L::sub (L::load (b.gainTarget + o), gain), L::load (b.gainSmooth + o), gain);
         g.gain = gain;
         F out = L::narrow (L::mul (L::widen (gain), sample));
         const F finite = L::less (L::andNot (signBit, out), infinity);

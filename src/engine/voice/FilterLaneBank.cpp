@@ -160,6 +160,7 @@ void FilterLaneBank::widenConstants (int32_t l) noexcept
     dcWeight[l] = (double) dcCoefficient[l];
     dcRest[l] = 1.0 - dcWeight[l];
     gainIn[l] = (double) inputGain[l];
+    gainOut[l] = 1.0 / gainIn[l];
 }
 
 void FilterLaneBank::load (int32_t l) noexcept

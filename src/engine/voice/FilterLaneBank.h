@@ -33,7 +33,7 @@ struct FilterLaneBank
     alignas (16) float output[maxLength][maxLanes];
     // The block's constant coefficients, widened, and one minus each.
     alignas (32) double cutoffWeight[maxLanes], cutoffRest[maxLanes], resonanceWeight[maxLanes], resonanceRest[maxLanes];
-    alignas (32) double dcWeight[maxLanes], dcRest[maxLanes], gainIn[maxLanes];
+    alignas (32) double dcWeight[maxLanes], dcRest[maxLanes], gainIn[maxLanes], gainOut[maxLanes];
     int32_t length = 0;
     VoiceFilter* lane[maxLanes] {};
     bool resident[maxLanes] {};   // lane l holds lane[l]'s state, the object's copy is stale

@@ -4,7 +4,7 @@
 #include <immintrin.h>
 
 // Four lanes: doubles in a 256-bit register, floats in the low 128 bits'
-// worth. Include only where the AVX2 target is switched on for the code that
+// worth. Include only where the AVX2 and FMA targets are switched on for the code that
 // uses it (the wide kernel's file).
 struct LanesAvx2
 {
@@ -21,6 +21,7 @@ struct LanesAvx2
     static D add (D a, D b) noexcept                     { return _mm256_add_pd (a, b); }
     static D sub (D a, D b) noexcept                     { return _mm256_sub_pd (a, b); }
     static D mul (D a, D b) noexcept                     { return _mm256_mul_pd (a, b); }
+    static D mulAdd (D a, D b, D c) noexcept             { return _mm256_fmadd_pd (a, b, c); }   // a b + c, rounded once
     static D div (D a, D b) noexcept                     { return _mm256_div_pd (a, b); }
     static D min (D a, D b) noexcept                     { return _mm256_min_pd (a, b); }
     static D max (D a, D b) noexcept                     { return _mm256_max_pd (a, b); }
@@ -39,6 +40,7 @@ struct LanesAvx2
     static F add (F a, F b) noexcept                     { return _mm_add_ps (a, b); }
     static F sub (F a, F b) noexcept                     { return _mm_sub_ps (a, b); }
     static F mul (F a, F b) noexcept                     { return _mm_mul_ps (a, b); }
+    static F mulAdd (F a, F b, F c) noexcept             { return _mm_fmadd_ps (a, b, c); }
     static F min (F a, F b) noexcept                     { return _mm_min_ps (a, b); }
     static F max (F a, F b) noexcept                     { return _mm_max_ps (a, b); }
     static F bitAnd (F a, F b) noexcept                  { return _mm_and_ps (a, b); }

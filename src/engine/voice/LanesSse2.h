@@ -20,6 +20,7 @@ struct LanesSse2
     static D add (D a, D b) noexcept                     { return _mm_add_pd (a, b); }
     static D sub (D a, D b) noexcept                     { return _mm_sub_pd (a, b); }
     static D mul (D a, D b) noexcept                     { return _mm_mul_pd (a, b); }
+    static D mulAdd (D a, D b, D c) noexcept             { return _mm_add_pd (_mm_mul_pd (a, b), c); }   // a b + c, rounded twice
     static D div (D a, D b) noexcept                     { return _mm_div_pd (a, b); }
     static D min (D a, D b) noexcept                     { return _mm_min_pd (a, b); }
     static D max (D a, D b) noexcept                     { return _mm_max_pd (a, b); }
@@ -38,6 +39,7 @@ struct LanesSse2
     static F add (F a, F b) noexcept                     { return _mm_add_ps (a, b); }
     static F sub (F a, F b) noexcept                     { return _mm_sub_ps (a, b); }
     static F mul (F a, F b) noexcept                     { return _mm_mul_ps (a, b); }
+    static F mulAdd (F a, F b, F c) noexcept             { return _mm_add_ps (_mm_mul_ps (a, b), c); }
     static F min (F a, F b) noexcept                     { return _mm_min_ps (a, b); }
     static F max (F a, F b) noexcept                     { return _mm_max_ps (a, b); }
     static F bitAnd (F a, F b) noexcept                  { return _mm_and_ps (a, b); }
