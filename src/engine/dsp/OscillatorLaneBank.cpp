@@ -1,4 +1,5 @@
 #include "OscillatorLaneBank.h"
+#include "Random15Lanes.h"
 
 #include <algorithm>
 
@@ -81,25 +82,58 @@ bool OscillatorPart::LaneBank::loadChunk() noexcept
         return false;
     }
     chunkLength = std::min (chunk, end - chunkStart);
-
-    const bool readRect = block[0].rect != nullptr;
-    anyRestart = false;
-    for (int32_t k = 0; k < lanes; ++k)
-    {
-        const auto& b = block[k];
-        auto& rng = random[k];
-        for (int32_t i = 0; i < chunkLength; ++i)
-        {
-            const int32_t at = chunkStart + i;
-            frequency[i][k] = b.frequency[at];
-            width[i][k] = readRect ? b.width[at] : 0.0f;
-            jitter[i][k] = (double) rng.next() * (0.5 / 32767.0) - 0.25;
-            const bool r = b.restart != nullptr && b.restart[at] == 1;
-            restart[i][k] = r ? -1 : 0;
-            anyRestart = anyRestart || r;
-        }
-    }
+    if (lanes == maxLanes)
+        fillChunk<maxLanes>();
+    else
+        fillChunk<maxLanes / 2>();
     return true;
+}
+
+// The chunk's inputs for n lanes. The kernel reads the widths only for a
+// rectangle and the restarts only where a lane has one.
+template <int32_t n>
+void OscillatorPart::LaneBank::fillChunk() noexcept
+{
+    const int32_t samplesNow = chunkLength, first = chunkStart;
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const float* f = block[k].frequency + first;
+        for (int32_t i = 0; i < samplesNow; ++i)
+            frequency[i][k] = f[i];
+    }
+
+    constexpr double jitterScale = 0.5 / 32767.0, jitterOffset = -0.25;
+    if constexpr (n == stk::Random15Lanes::lanes)
+    {
+        stk::Random15Lanes::fill (random, jitter, samplesNow, jitterScale, jitterOffset);
+    }
+    else
+    {
+        for (int32_t k = 0; k < n; ++k)
+            for (int32_t i = 0; i < samplesNow; ++i)
+                jitter[i][k] = (double) random[k].next() * jitterScale + jitterOffset;
+    }
+
+    if (block[0].rect != nullptr)
+        for (int32_t k = 0; k < n; ++k)
+        {
+            const float* w = block[k].width + first;
+            for (int32_t i = 0; i < samplesNow; ++i)
+                width[i][k] = w[i];
+        }
+
+    anyRestart = false;
+    for (int32_t k = 0; k < n; ++k)
+        if (const int32_t* r = block[k].restart; r != nullptr)
+            for (int32_t i = 0; i < samplesNow; ++i)
+                anyRestart = anyRestart || r[first + i] == 1;
+    if (anyRestart)
+        for (int32_t k = 0; k < n; ++k)
+        {
+            const int32_t* r = block[k].restart;
+            for (int32_t i = 0; i < samplesNow; ++i)
+                restart[i][k] = r != nullptr && r[first + i] == 1 ? -1 : 0;
+        }
 }
 
 void OscillatorPart::LaneBank::storeChunk() noexcept

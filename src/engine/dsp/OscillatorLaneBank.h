@@ -55,6 +55,8 @@ struct OscillatorPart::LaneBank
     void reselect (int32_t w, const double* increments) noexcept;
 
 private:
+    template <int32_t n>
+    void fillChunk() noexcept;
     WTableOsc& oscillator (int32_t w, int32_t lane) noexcept;
     void takeTable (int32_t w, int32_t lane) noexcept;
     double* outputOf (int32_t w, int32_t lane) const noexcept;

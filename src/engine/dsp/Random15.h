@@ -11,14 +11,16 @@ class Random15
 {
 public:
     static constexpr int32_t maxValue = 32767;
+    static constexpr uint32_t multiplier = 1103515245u, increment = 12345u;
 
     explicit Random15 (uint32_t seed = 1) noexcept : state (seed) {}
 
     void seed (uint32_t s) noexcept { state = s; }
+    uint32_t getState() const noexcept { return state; }
 
     int32_t next() noexcept
     {
-        state = state * 1103515245u + 12345u;
+        state = state * multiplier + increment;
         return (int32_t) ((state >> 16) & 0x7FFFu);
     }
 

@@ -5,6 +5,7 @@
 #include "engine/dsp/OnePoleLP.h"
 #include "engine/dsp/ParamSmoother.h"
 #include "engine/dsp/Random15.h"
+#include "engine/dsp/Random15Lanes.h"
 #include "engine/dsp/SineWave.h"
 #include "helpers/AllocationCounter.h"
 
@@ -237,6 +238,34 @@ TEST (StkCoreRandom15, CoversFifteenBitsUniformly)
     EXPECT_EQ (high, 32767);
     for (int count : histogram)
         EXPECT_NEAR (count, n / 16, n / 160);
+}
+
+TEST (StkCoreRandom15, FourLanesGiveEachGeneratorsOwnSequence)
+{
+    // Odd and even lengths (the two-step pairs and the one left over), and
+    // fills that continue where the last one stopped.
+    for (const int32_t n : { 1, 2, 7, 44, 64 })
+    {
+        SCOPED_TRACE (n);
+        const uint32_t seeds[] = { 1u, 0xFFFFFFFFu, 123456789u, 0x80000000u };
+        stk::Random15 lanes[4], alone[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            lanes[k].seed (seeds[k]);
+            alone[k].seed (seeds[k]);
+        }
+
+        for (int round = 0; round < 3; ++round)
+        {
+            double out[64][4];
+            stk::Random15Lanes::fill (lanes, out, n, 0.5 / 32767.0, -0.25);
+            for (int32_t i = 0; i < n; ++i)
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ (out[i][k], (double) alone[k].next() * (0.5 / 32767.0) - 0.25) << "lane " << k << ", value " << i;
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ (lanes[k].getState(), alone[k].getState()) << "lane " << k;
+        }
+    }
 }
 
 TEST (StkCoreDelayL, DelaysWithLinearInterpolation)
