@@ -2,6 +2,7 @@
 #include "Random15Lanes.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 
 namespace
 {
@@ -138,16 +139,41 @@ void OscillatorPart::LaneBank::fillChunk() noexcept
 
 void OscillatorPart::LaneBank::storeChunk() noexcept
 {
-    for (int32_t k = 0; k < count; ++k)
+    const int32_t samplesNow = chunkLength, first = chunkStart;
+    for (int32_t w = 0; w < numWaves; ++w)
     {
-        for (int32_t w = 0; w < numWaves; ++w)
-            if (double* out = outputOf (w, k); out != nullptr)
-                for (int32_t i = 0; i < chunkLength; ++i)
-                    out[chunkStart + i] = output[w][i][k];
-        if (int32_t* wraps = block[k].wraps; wraps != nullptr)
-            for (int32_t i = 0; i < chunkLength; ++i)
-                wraps[chunkStart + i] = (wrapBits[i] >> k) & 1;
+        if (outputOf (w, 0) == nullptr)
+            continue;
+        int32_t k = 0;
+        // Two lanes at a time, two samples of each: a 2 x 2 transpose.
+        for (; k + 2 <= count; k += 2)
+        {
+            double* a = outputOf (w, k) + first;
+            double* b = outputOf (w, k + 1) + first;
+            int32_t i = 0;
+            for (; i + 2 <= samplesNow; i += 2)
+            {
+                const __m128d now = _mm_load_pd (&output[w][i][k]), next = _mm_load_pd (&output[w][i + 1][k]);
+                _mm_storeu_pd (a + i, _mm_unpacklo_pd (now, next));
+                _mm_storeu_pd (b + i, _mm_unpackhi_pd (now, next));
+            }
+            for (; i < samplesNow; ++i)
+            {
+                a[i] = output[w][i][k];
+                b[i] = output[w][i][k + 1];
+            }
+        }
+        for (; k < count; ++k)
+        {
+            double* a = outputOf (w, k) + first;
+            for (int32_t i = 0; i < samplesNow; ++i)
+                a[i] = output[w][i][k];
+        }
     }
+    for (int32_t k = 0; k < count; ++k)
+        if (int32_t* wraps = block[k].wraps; wraps != nullptr)
+            for (int32_t i = 0; i < samplesNow; ++i)
+                wraps[first + i] = (wrapBits[i] >> k) & 1;
 }
 
 void OscillatorPart::LaneBank::reselect (int32_t w, const double* increments) noexcept
