@@ -84,7 +84,7 @@ private:
 
     double cutoff;
     double s1 = 0.0, s2 = 0.0;
-    double g = 0.0, k = 0.0;
+    double k = 0.0;
     double a1 = 0.0, a2 = 0.0, a3 = 0.0;
     double lastInput = 0.0, band = 0.0, low = 0.0;
     double lastCutoffArgument = -1.0, lastResonanceArgument = -1.0, lastRate = 0.0;

@@ -44,10 +44,10 @@ struct FilterKernel
     struct Group
     {
         int32_t o;
-        D s1, s2, a1, a2, a3, k, lastCutoff, lastResonance, limitedCutoff, warp, argumentCutoff, argumentResonance;
+        D s1, s2, a1, a2, a3, k, lastCutoff, lastResonance, limitedCutoff, argumentCutoff, argumentResonance;
         D lastInput, band, low;
         F cutoffState, resonanceState, dcState, gain;
-        D cutoff, resonance, silent, updating;
+        D cutoff, resonance, silent, updating, tanNumerator, tanDenominator;
 
         void load (const Bank& b, int32_t first) noexcept
         {
@@ -55,7 +55,7 @@ struct FilterKernel
             s1 = L::load (b.s1 + o); s2 = L::load (b.s2 + o);
             a1 = L::load (b.a1 + o); a2 = L::load (b.a2 + o); a3 = L::load (b.a3 + o); k = L::load (b.k + o);
             lastCutoff = L::load (b.lastCutoff + o); lastResonance = L::load (b.lastResonance + o);
-            limitedCutoff = L::load (b.limitedCutoff + o); warp = L::load (b.warp + o);
+            limitedCutoff = L::load (b.limitedCutoff + o);
             argumentCutoff = L::load (b.argumentCutoff + o); argumentResonance = L::load (b.argumentResonance + o);
             lastInput = L::load (b.lastInput + o); band = L::load (b.band + o); low = L::load (b.low + o);
             cutoffState = L::load (b.cutoffState + o); resonanceState = L::load (b.resonanceState + o);
@@ -67,7 +67,7 @@ struct FilterKernel
             L::store (b.s1 + o, s1); L::store (b.s2 + o, s2);
             L::store (b.a1 + o, a1); L::store (b.a2 + o, a2); L::store (b.a3 + o, a3); L::store (b.k + o, k);
             L::store (b.lastCutoff + o, lastCutoff); L::store (b.lastResonance + o, lastResonance);
-            L::store (b.limitedCutoff + o, limitedCutoff); L::store (b.warp + o, warp);
+            L::store (b.limitedCutoff + o, limitedCutoff);
             L::store (b.argumentCutoff + o, argumentCutoff); L::store (b.argumentResonance + o, argumentResonance);
             L::store (b.lastInput + o, lastInput); L::store (b.band + o, band); L::store (b.low + o, low);
             L::store (b.cutoffState + o, cutoffState); L::store (b.resonanceState + o, resonanceState);
@@ -204,7 +204,7 @@ struct FilterKernel
     }
 
     // SVFilter::updateCoefficients' start on the updating lanes: the clamped
-    // cutoff and its tan (prewarpTan's operations, per lane).
+    // cutoff and its tan's parts (prewarpTanParts' operations, per lane).
     static inline __attribute__ ((always_inline)) void prewarp (Bank& b, Group& g, int updating) noexcept
     {
         const int32_t o = g.o;
@@ -213,14 +213,13 @@ struct FilterKernel
         // gives lo), min (c, hi) is c < hi ? c : hi.
         const D hi = L::mul (L::set (0.49), r);
         const D c = L::min (L::max (g.cutoff, L::set (20.0)), hi);
-        const D x = L::div (L::mul (c, L::set (3.141592653589793)), r);
+        const D x = L::mul (c, L::load (b.piOverRate + o));
         const D y = L::mul (x, x);
         const D n = horner (34459425.0, y, horner (-4729725.0, y, horner (135135.0, y, L::add (L::set (-990.0), y))));
-        const D d = horner (34459425.0, y, horner (-16216200.0, y, horner (945945.0, y,
-                            L::add (L::set (-13860.0), L::mul (y, L::set (45.0))))));
-        const D t = L::div (L::mul (x, n), d);
+        g.tanNumerator = L::mul (x, n);
+        g.tanDenominator = horner (34459425.0, y, horner (-16216200.0, y, horner (945945.0, y,
+                                   L::add (L::set (-13860.0), L::mul (y, L::set (45.0))))));
         g.limitedCutoff = select (g.updating, c, g.limitedCutoff);
-        g.warp = select (g.updating, t, g.warp);
         for (int j = 0; j < width; ++j)
             b.updates[o + j] += (updating >> j) & 1;
     }
@@ -230,15 +229,17 @@ struct FilterKernel
     {
         const D updating = s.updating;
         const D c = s.cutoff, r = s.resonance;
-        const D g = s.warp;
+        const D n = s.tanNumerator, e = s.tanDenominator;
         const D two = L::set (2.0), one = L::set (1.0);
         const D finiteR = L::less (absolute (r), L::set (std::numeric_limits<double>::infinity()));
         const D damping = L::sub (two, L::mul (two, L::bitAnd (r, finiteR)));
-        D d = L::mulAdd (L::add (damping, g), g, one);
-        d = L::max (L::set (1e-3), d);   // d < least ? least : d
-        const D c1 = L::div (one, d);
-        const D c2 = L::mul (c1, g);
-        const D c3 = L::mul (c2, g);
+        const D ee = L::mul (e, e);
+        D p = L::mulAdd (n, L::mulAdd (damping, e, n), ee);
+        p = L::max (L::mul (L::set (1e-3), ee), p);   // p < least ? least : p
+        const D inverse = L::div (one, p);
+        const D c1 = L::mul (ee, inverse);
+        const D c2 = L::mul (L::mul (e, n), inverse);
+        const D c3 = L::mul (L::mul (n, n), inverse);
 
         s.k = select (updating, damping, s.k);
         s.a1 = select (updating, c1, s.a1);

@@ -141,7 +141,7 @@ void FilterLaneBank::pad (int32_t l) noexcept
     lane[l] = nullptr;
     s1[l] = s2[l] = a1[l] = a2[l] = a3[l] = k[l] = 0.0;
     lastCutoff[l] = lastResonance[l] = lastInput[l] = band[l] = low[l] = 0.0;
-    rate[l] = limitedCutoff[l] = warp[l] = argumentCutoff[l] = argumentResonance[l] = 0.0;
+    rate[l] = piOverRate[l] = limitedCutoff[l] = argumentCutoff[l] = argumentResonance[l] = 0.0;
     bandMode[l] = highMode[l] = notchMode[l] = live[l] = 0;
     updates[l] = 0;
     cached[l] = -1;
@@ -175,8 +175,8 @@ void FilterLaneBank::load (int32_t l) noexcept
     a3[l] = m.a3;
     k[l] = m.k;
     rate[l] = m.rate();
+    piOverRate[l] = SVFilter::pi / rate[l];
     limitedCutoff[l] = m.cutoff;
-    warp[l] = m.g;
     argumentCutoff[l] = m.lastCutoffArgument;
     argumentResonance[l] = m.lastResonanceArgument;
     updates[l] = 0;
@@ -221,7 +221,6 @@ void FilterLaneBank::store (int32_t l) noexcept
     if (updates[l] != 0)
     {
         m.cutoff = limitedCutoff[l];
-        m.g = warp[l];
         m.k = k[l];
         m.a1 = a1[l];
         m.a2 = a2[l];

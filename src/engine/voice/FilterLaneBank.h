@@ -20,7 +20,7 @@ struct FilterLaneBank
 
     alignas (32) double s1[maxLanes], s2[maxLanes], a1[maxLanes], a2[maxLanes], a3[maxLanes], k[maxLanes];
     alignas (32) double lastCutoff[maxLanes], lastResonance[maxLanes];
-    alignas (32) double rate[maxLanes], limitedCutoff[maxLanes], warp[maxLanes];
+    alignas (32) double rate[maxLanes], piOverRate[maxLanes], limitedCutoff[maxLanes];
     alignas (32) double argumentCutoff[maxLanes], argumentResonance[maxLanes];
     alignas (32) double lastInput[maxLanes], band[maxLanes], low[maxLanes];
     alignas (32) int64_t bandMode[maxLanes], highMode[maxLanes], notchMode[maxLanes], cached[maxLanes], live[maxLanes];
