@@ -683,14 +683,20 @@ void NoiseGenerator::selectVoiceSource (int32_t v) noexcept
     levels[v] = 1.0f + levelMod[v];
 }
 
-// Pairs of voices, then one: the same steps per voice, a pair's
-// independent recurrences side by side.
+// Groups of four voices (two pairs), then a pair, then one: the same steps
+// per voice, a pair's independent recurrences side by side and two pairs'
+// in flight together.
 template <typename Body>
 void NoiseGenerator::forVoiceGroups (const int32_t* voices, int32_t count, Body&& body) noexcept
 {
     int32_t k = 0;
-    for (; k + 2 <= count; k += 2)
+    for (; k + 4 <= count; k += 4)
+        body (std::integral_constant<std::size_t, 4>(), voices + k);
+    if (k + 2 <= count)
+    {
         body (std::integral_constant<std::size_t, 2>(), voices + k);
+        k += 2;
+    }
     if (k < count)
         body (std::integral_constant<std::size_t, 1>(), voices + k);
 }
