@@ -19,21 +19,13 @@ inline float fastTanh (float x) noexcept
     return (e - 1.0f) / (e + 1.0f);
 }
 
-// tan x for 0 <= x <= 0.49 pi (a filter's prewarped cutoff), the ninth
-// convergent of tan's continued fraction as one rational function: within
-// 5e-12 relative error of the library's tan over that range, one division.
-// The parts give its numerator and (positive) denominator, for a caller that
-// folds the division into its own.
+// tan x for 0 <= x <= 0.49 pi (a filter's prewarped cutoff) as numerator /
+// denominator (positive there), the ninth convergent of tan's continued
+// fraction as one rational function: within 5e-12 relative error of the
+// library's tan over that range. The caller folds the division into its own.
 inline void prewarpTanParts (double x, double& numerator, double& denominator) noexcept
 {
     const double y = x * x;
     numerator = x * (34459425.0 + y * (-4729725.0 + y * (135135.0 + y * (-990.0 + y))));
     denominator = 34459425.0 + y * (-16216200.0 + y * (945945.0 + y * (-13860.0 + y * 45.0)));
-}
-
-inline double prewarpTan (double x) noexcept
-{
-    double n, d;
-    prewarpTanParts (x, n, d);
-    return n / d;
 }
