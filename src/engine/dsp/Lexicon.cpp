@@ -157,7 +157,7 @@ void Lexicon::prepareMatch() noexcept
 
 void Lexicon::setLowpass (OnePoleLP& f, double hz, const OnePoleMatch::Loss& after) noexcept
 {
-    if (matched)
+    if (isMatched())
     {
         const auto m = match.lowpass ((double) (float) hz, after);
         f.coefficient = m.pole;
@@ -172,7 +172,7 @@ void Lexicon::setLowpass (OnePoleLP& f, double hz, const OnePoleMatch::Loss& aft
 void Lexicon::setHighpass (OnePoleHP& f, double& gain, double hz) noexcept
 {
     f.coefficient = coefficientFor (hz);
-    gain = matched ? match.highpassGain ((double) (float) hz, f.coefficient) : 1.0;
+    gain = isMatched() ? match.highpassGain ((double) (float) hz, f.coefficient) : 1.0;
 }
 
 void Lexicon::updateCoefficients() noexcept
@@ -194,10 +194,9 @@ void Lexicon::onSampleRateChanged (double, double)
 void Lexicon::setTankDivisor (int32_t divisor) noexcept
 {
     tankDivisor = divisor > 1 ? divisor : 1;
-    matched = tankDivisor > 1;
     for (auto* group : { &inputL, &inputR, &tankAllpass, &tankDelay })
         for (auto& line : *group)
-            line.allpassInterpolation = matched;
+            line.allpassInterpolation = isMatched();
     for (auto* f : { &highCutL, &highCutR, &dampingFilters[0], &dampingFilters[1] })
         f->zero = 0.0f;
     prepareMatch();

@@ -106,7 +106,7 @@ private:
     void prepareMatch() noexcept;
     void setLowpass (OnePoleLP& f, double hz, const OnePoleMatch::Loss& after) noexcept;
     void setHighpass (OnePoleHP& f, double& gain, double hz) noexcept;
-    double lowpass (OnePoleLP& f, double x) noexcept { return matched ? f.processWithZero (x) : f.process (x); }
+    double lowpass (OnePoleLP& f, double x) noexcept { return isMatched() ? f.processWithZero (x) : f.process (x); }
 
     void glideCoefficients() noexcept;
     double addDither (double inL) noexcept;
@@ -142,7 +142,8 @@ private:
     ParamSmoother highCutSmoother, lowCutSmoother;
 
     int32_t tankDivisor = 1;
-    bool matched = false;   // tankDivisor above 1
+    // Below the full rate, the filters take their matched form.
+    bool isMatched() const noexcept { return tankDivisor > 1; }
     OnePoleMatch match;
     // What the lines after the high cuts and after each damping filter take
     // off at the full rate.
