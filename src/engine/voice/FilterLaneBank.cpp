@@ -53,6 +53,13 @@ void FilterLaneBank::gatherInputs (int32_t l) noexcept
     }
 }
 
+// Lane l's outputs into its filter.
+void FilterLaneBank::scatterOutputs (int32_t l) noexcept
+{
+    for (int32_t i = 0; i < length; ++i)
+        lane[l]->outBuffer[(size_t) i] = output[i][l];
+}
+
 void FilterLaneBank::beginResident (VoiceFilter* const* filters, int32_t n, int32_t samples, int32_t width) noexcept
 {
     count = n;
@@ -105,8 +112,7 @@ void FilterLaneBank::endResident() noexcept
 {
     for (int32_t l = 0; l < maxLanes; ++l)
         if (live[l] != 0)
-            for (int32_t i = 0; i < length; ++i)
-                lane[l]->outBuffer[(size_t) i] = output[i][l];
+            scatterOutputs (l);
     for (int32_t j = 0; j < keptCount; ++j)
     {
         const int32_t l = keptLane[j];
@@ -129,8 +135,7 @@ void FilterLaneBank::end() noexcept
 {
     for (int32_t l = 0; l < count; ++l)
     {
-        for (int32_t i = 0; i < length; ++i)
-            lane[l]->outBuffer[(size_t) i] = output[i][l];
+        scatterOutputs (l);
         store (l);
     }
 }

@@ -74,4 +74,5 @@ struct FilterLaneBank
 private:
     void pad (int32_t l) noexcept;
     void gatherInputs (int32_t l) noexcept;
+    void scatterOutputs (int32_t l) noexcept;
 };
