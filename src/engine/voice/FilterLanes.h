@@ -7,10 +7,10 @@
 // Voice filters on the state-variable model stepped side by side, one filter
 // per lane of one kernel: four lanes a step with AVX2, two with SSE2 (the
 // kernel's one source compiled for each; the processor's support picks one at
-// run time), a lone filter as one lane. Every lane performs the same IEEE
-// operations in the same order as the filter objects' own sample path
-// (FilterBlock::processSample, SVFilter::process; no multiply-add
-// contraction), so the results are identical bit for bit at either width. The
+// run time), a lone filter as one lane. Every lane performs the operations of
+// the filter objects' own sample path (FilterBlock::processSample,
+// SVFilter::process) in the same order; the narrow lanes round each one as
+// the objects do, the wide lanes fuse the multiply-adds the kernel names. The
 // block's controls come from each filter first (VoiceFilter::prepareControls);
 // the sample loop then touches no filter object but for what is rare:
 // fastTanh's exp branch and the restart after a non-finite output.
